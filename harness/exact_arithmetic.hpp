@@ -1,0 +1,20 @@
+#pragma once
+// Every printed digit follows from binary64 arithmetic done in the order the
+// code is written; a build that would change that arithmetic must not compile.
+// Contraction into fused multiply-add cannot be seen from here: the build
+// turns it off with -ffp-contract=off.
+
+#include <cfloat>
+
+#if defined(__FAST_MATH__)
+#error "fast-math reorders and approximates double arithmetic; build without -ffast-math"
+#endif
+#if defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__)
+#error "reassociated or reciprocal arithmetic changes results; build without -fassociative-math and -freciprocal-math"
+#endif
+#if defined(__NO_SIGNED_ZEROS__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "the arithmetic must keep signed zeros and non-finite values; build without -fno-signed-zeros and -ffinite-math-only"
+#endif
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#error "doubles must be evaluated in binary64, not extended precision (x87); on i386 build with -msse2 -mfpmath=sse"
+#endif

@@ -1,0 +1,52 @@
+#include "output_channel.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+void OutputChannel::put(const char* text, std::size_t length) {
+  while (length > 0 && !failed()) {
+    if (pending_ == capacity) flush();
+    std::size_t room = capacity - pending_;
+    std::size_t part = length < room ? length : room;
+    std::memcpy(buffer_ + pending_, text, part);
+    pending_ += part;
+    text += part;
+    length -= part;
+  }
+}
+
+void OutputChannel::put_blanks(std::size_t count) {
+  static const char blanks[] = "                    ";
+  while (count > 0) {
+    std::size_t part = count < sizeof blanks - 1 ? count : sizeof blanks - 1;
+    put(blanks, part);
+    count -= part;
+  }
+}
+
+void OutputChannel::end_line() {
+  put("\n", 1);
+  flush();
+}
+
+void OutputChannel::fail(int error) {
+  error_ = error;
+  pending_ = 0;
+}
+
+void OutputChannel::flush() {
+  std::size_t done = 0;
+  while (done < pending_ && !failed()) {
+    ssize_t written = ::write(fd_, buffer_ + done, pending_ - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written == 0) {
+      fail(EIO);  // no progress and no reason: never loop on it
+    } else if (errno != EINTR) {
+      fail(errno);
+    }
+  }
+  pending_ = 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+// One line-flushed output on a file descriptor, with at most `capacity` bytes
+// pending. The first failed write silences it for good and keeps the reason.
+class OutputChannel {
+ public:
+  static constexpr std::size_t capacity = 512;
+
+  OutputChannel() = default;
+  explicit OutputChannel(int fd) : fd_(fd) {}
+  OutputChannel(const OutputChannel&) = delete;
+  OutputChannel& operator=(const OutputChannel&) = delete;
+
+  void put(const char* text, std::size_t length);
+  void put_blanks(std::size_t count);
+  // Ends the line and hands everything pending to the system.
+  void end_line();
+  // Marks the channel failed without writing, e.g. when it never opened.
+  void fail(int error);
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  int fd() const { return fd_; }
+
+ private:
+  void flush();
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::size_t pending_ = 0;
+  char buffer_[capacity];
+};

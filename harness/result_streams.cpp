@@ -1,0 +1,112 @@
+#include "result_streams.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "number_format.hpp"
+
+namespace {
+
+constexpr const char* file_name = "1.txt";
+
+enum class Adjust { left, right };
+
+void put_field(OutputChannel& out, const char* text, std::size_t length, Adjust adjust) {
+  const std::size_t width = ResultStreams::width;
+  const std::size_t padding = length < width ? width - length : 0;
+  if (adjust == Adjust::right) out.put_blanks(padding);
+  out.put(text, length);
+  if (adjust == Adjust::left) out.put_blanks(padding);
+}
+
+void put_number(OutputChannel& out, double value,
+                std::size_t (*format)(double, char*), Adjust adjust) {
+  char text[max_number_text];
+  put_field(out, text, format(value, text), adjust);
+}
+
+// "oneslope: cannot write 1.txt: No space left on device"
+void report(const char* action, const char* target, int error) {
+  char line[256] = "";
+  const char* parts[] = {program_invocation_short_name, ": cannot ", action, " ",
+                         target, ": ", std::strerror(error), "\n"};
+  for (const char* part : parts) {
+    std::strncat(line, part, sizeof line - std::strlen(line) - 1);
+  }
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
+}
+
+// A descriptor below 3 would be taken for a standard stream that is closed
+// now: the console text, or a message for stderr, would land in the file.
+int move_above_standard_streams(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
+int create_results_file() {
+  return move_above_standard_streams(
+      ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+}  // namespace
+
+ResultStreams::ResultStreams()
+    : console_(STDOUT_FILENO), file_(create_results_file()), file_created_(file_.fd() >= 0) {
+  if (!file_created_) file_.fail(errno);
+  // A reader that leaves the pipe must only silence the console; the default
+  // SIGPIPE would end the run before the file is complete.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+ResultStreams::~ResultStreams() { close(); }
+
+void ResultStreams::write_banner(const char* text) {
+  console_.put(text, std::strlen(text));
+  console_.end_line();
+  console_.end_line();
+}
+
+void ResultStreams::write_header() {
+  for (const char* label : {"t", "y0", "y1"}) {
+    put_field(console_, label, std::strlen(label), Adjust::left);
+  }
+  console_.end_line();
+}
+
+void ResultStreams::write_console_row(double t, const State& y) {
+  put_number(console_, t, format_general, Adjust::left);
+  for (double component : y) put_number(console_, component, format_general, Adjust::left);
+  console_.end_line();
+}
+
+void ResultStreams::write_file_row(double t, const State& y) {
+  if (file_.failed()) return;
+  put_number(file_, t, format_fixed, Adjust::right);
+  for (double component : y) put_number(file_, component, format_fixed, Adjust::right);
+  file_.end_line();
+}
+
+bool ResultStreams::close() {
+  if (closed_) return healthy_;
+  closed_ = true;
+  if (file_created_ && ::close(file_.fd()) != 0 && errno != EINTR && !file_.failed()) {
+    file_.fail(errno);
+  }
+  if (file_.failed()) {
+    report(file_created_ ? "write" : "create", file_name, file_.error());
+    healthy_ = false;
+  }
+  if (console_.failed() && console_.error() != EPIPE) {
+    report("write", "standard output", console_.error());
+    healthy_ = false;
+  }
+  return healthy_;
+}

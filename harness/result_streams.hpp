@@ -1,0 +1,40 @@
+#pragma once
+
+#include "output_channel.hpp"
+#include "state.hpp"
+
+// The console (standard output) and the results file "1.txt" of one run,
+// each with its number format, every line flushed at its end.
+//
+// A stream that fails falls silent and the run goes on, so the other stream
+// stays complete. close() says on stderr what failed and returns false; a
+// console whose reader has gone (a closed pipe) only falls silent.
+class ResultStreams {
+ public:
+  static constexpr int width = 20;
+
+  // Creates or truncates "1.txt" in the working directory.
+  ResultStreams();
+  ~ResultStreams();
+  ResultStreams(const ResultStreams&) = delete;
+  ResultStreams& operator=(const ResultStreams&) = delete;
+
+  // Console: the text as given, then one empty line.
+  void write_banner(const char* text);
+  // Console: the labels "t", "y0", "y1".
+  void write_header();
+  // Console: general notation, 9 significant digits, left-adjusted fields.
+  void write_console_row(double t, const State& y);
+  // File: fixed notation, 6 decimals, right-adjusted fields.
+  void write_file_row(double t, const State& y);
+  // Closes the file; true when both streams took everything asked of them.
+  // Later calls do nothing and return the same answer.
+  bool close();
+
+ private:
+  OutputChannel console_;
+  OutputChannel file_;
+  bool file_created_;
+  bool closed_ = false;
+  bool healthy_ = true;
+};

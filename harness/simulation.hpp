@@ -1,0 +1,9 @@
+#pragma once
+
+#include "run_plan.hpp"
+#include "state.hpp"
+
+// Runs plan from t = 0: the console gets the banner, the header and the state
+// after every block; "1.txt" gets every state. Returns the exit status: 0, or
+// 1 when a stream failed in a way the user must hear of (said on stderr).
+int run_simulation(const RunPlan& plan);
