@@ -1,0 +1,174 @@
+#include "harness/number_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "harness/decimal17.hpp"
+
+namespace {
+
+std::string general(double value) {
+  char text[max_number_text];
+  return std::string(text, format_general(value, text));
+}
+
+std::string fixed(double value) {
+  char text[max_number_text];
+  return std::string(text, format_fixed(value, text));
+}
+
+std::string digits_of(const Decimal17& decimal) {
+  return std::string(decimal.digits, Decimal17::count) + "e" + std::to_string(decimal.exponent);
+}
+
+struct Case {
+  double value;
+  const char* text;
+};
+
+constexpr double max_double = std::numeric_limits<double>::max();
+constexpr double min_subnormal = std::numeric_limits<double>::denorm_min();
+
+TEST(ConsoleFormat, FollowsTheDigitsRule) {
+  const Case cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},  // a negative zero has no sign
+      {10000, "10000"},
+      {0.025, "0.025"},
+      {-104.71975511965977, "-104.719755"},
+      {6.283185307179586, "6.28318531"},
+      {123456789, "123456789"},
+      // exact ties: half away from zero, where printf goes to even
+      {12345678.25, "12345678.3"},
+      {0.0078125, "0.0078125"},
+      // the 17-digit string rounds up to ...5 first: 1.00000000500000000
+      {1.000000005, "1.00000001"},
+      // carries through every digit and into a new one
+      {9.9999999996, "10"},
+      {9999999.99999995, "10000000"},
+      // the exponent is that of the rounded value: fixed from 1e-4 below 1e9
+      {0.0001, "0.0001"},
+      {0.000099999999995, "0.0001"},
+      {0.00001, "1e-005"},
+      {0.000015, "1.5e-005"},
+      {99999999.5, "99999999.5"},
+      {999999999.4, "999999999"},
+      {999999999.5, "1e+009"},
+      {1234567890, "1.23456789e+009"},
+      {1.25e12, "1.25e+012"},
+      {1e23, "1e+023"},
+      {-1e-9, "-1e-009"},
+      {max_double, "1.79769313e+308"},
+      {-max_double, "-1.79769313e+308"},
+      {min_subnormal, "4.94065646e-324"},
+      {2.2250738585072014e-308, "2.22507386e-308"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(general(c.value), c.text) << "value " << c.value;
+}
+
+TEST(FileFormat, FollowsTheDigitsRule) {
+  const Case cases[] = {
+      {0.0, "0.000000"},
+      {-0.0, "0.000000"},  // a negative zero has no sign
+      {10000, "10000.000000"},
+      {-104.71975511965977, "-104.719755"},
+      {0.010471975511965976, "0.010472"},
+      // exact ties: half away from zero, where printf goes to even
+      {0.0078125, "0.007813"},
+      {-0.0078125, "-0.007813"},
+      // an exact tie at the 18th significant digit, found without expanding it
+      {10000000000.0078125, "10000000000.007813"},
+      // the 17-digit string rounds up to ...5 first: 0.12345650000000000
+      {0.1234565, "0.123457"},
+      {0.99999949999999993, "0.999999"},
+      {0.9999995, "1.000000"},
+      {9999999.99999995, "10000000.000000"},
+      // negative values that round to zero keep their sign
+      {-1e-9, "-0.000000"},
+      {-min_subnormal, "-0.000000"},
+      {min_subnormal, "0.000000"},
+      {0.0000005, "0.000000"},  // the double lies below the tie
+      {0.000015, "0.000015"},
+      // places beyond the 17th significant digit are zeros
+      {1e23, "99999999999999992000000.000000"},
+      {1.25e12, "1250000000000.000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fixed(c.value), c.text) << "value " << c.value;
+}
+
+TEST(FileFormat, WritesTheLargestDoubleWhole) {
+  const std::string text = fixed(max_double);
+  EXPECT_EQ(text, "17976931348623157" + std::string(292, '0') + ".000000");
+  EXPECT_EQ(fixed(-max_double), "-" + text);
+  EXPECT_EQ(text.size() + 1, max_number_text);
+}
+
+// The first 17 digits rounded half away from zero, read off the exact
+// expansion that glibc's printf writes out in full.
+std::string reference_decimal17(double value) {
+  char exact[800];
+  std::snprintf(exact, sizeof exact, "%.766e", std::fabs(value));
+  std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 16);
+  int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+  if (exact[18] >= '5') {
+    int i = 16;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
+  return digits + "e" + std::to_string(exponent);
+}
+
+TEST(Decimal17, PinnedCases) {
+  EXPECT_EQ(digits_of(to_decimal17(0.0)), "00000000000000000e0");
+  EXPECT_EQ(digits_of(to_decimal17(0.1)), "10000000000000001e-1");
+  // 2^-25 = 2.98023223876953125e-8 exactly: a tie, rounded up
+  EXPECT_EQ(digits_of(to_decimal17(std::ldexp(1.0, -25))), "29802322387695313e-8");
+  EXPECT_EQ(digits_of(to_decimal17(max_double)), "17976931348623157e308");
+  EXPECT_EQ(digits_of(to_decimal17(min_subnormal)), "49406564584124654e-324");
+}
+
+TEST(Decimal17, MatchesTheExactExpansionAcrossTheRange) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    ASSERT_EQ(digits_of(to_decimal17(value)), reference_decimal17(value)) << std::hexfloat << value;
+  }
+}
+
+// Every double whose exact expansion has 18 significant digits is m * 2^-j
+// with m odd and m * 5^j between 10^17 and 10^18: a tie at the 17th digit.
+TEST(Decimal17, RoundsEveryKindOfTieAwayFromZero) {
+  std::mt19937_64 random(7);
+  std::uint64_t power = 1;
+  for (int j = 1; j <= 25; ++j) {
+    power *= 5;
+    const std::uint64_t lowest = (UINT64_C(100000000000000000) + power - 1) / power;
+    const std::uint64_t highest = std::min(UINT64_C(999999999999999999) / power,
+                                           (UINT64_C(1) << 53) - 1);
+    if (lowest > highest) continue;
+    for (int n = 0; n < 50; ++n) {
+      const std::uint64_t m = (lowest + random() % (highest - lowest + 1)) | 1;
+      if (m > highest) continue;
+      const double value = std::ldexp(static_cast<double>(m), -j);
+      ASSERT_EQ(digits_of(to_decimal17(value)), reference_decimal17(value)) << m << " * 2^-" << j;
+      ASSERT_EQ(digits_of(to_decimal17(-value)), reference_decimal17(value));
+    }
+  }
+}
+
+}  // namespace
