@@ -1,0 +1,7 @@
+#pragma once
+
+#include "harness/state.hpp"
+
+// 0.01 y'' + 0.15 y' + 2 y + 0.2 y^3 = 0 with y0 = y, y1 = y':
+// dy0/dt = y1, dy1/dt = -(0.15 y1 + 2 y0 + 0.2 y0^3) / 0.01.
+void cubic_oscillator_rhs(double t, const State& y, State& dydt);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "harness/state.hpp"
+
+// Modified Euler: an Euler predictor, then a corrector along the mean of the
+// slopes at the start and at the predicted end.
+void modified_euler_step(double& t, State& y, double h, RightHandSide rhs);
