@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,15 @@ TEST_P(ProgramRuns, ResultsFile) {
   for (const auto& [index, text] : program.file_rows) EXPECT_EQ(rows[index], text);
   for (const std::string& row : rows) EXPECT_EQ(row.size(), 60u) << row;
   EXPECT_EQ(run.file.back(), '\n');
+}
+
+// The kept outputs are what every build on every processor must print.
+TEST_P(ProgramRuns, PrintsTheKeptOutputsByteForByte) {
+  const std::string name = std::filesystem::path(GetParam().path).filename().string();
+  const ProgramRun run = this->run(GetParam().path);
+  const std::filesystem::path expected = std::filesystem::path(EXPECTED_OUTPUTS) / name;
+  EXPECT_EQ(run.out, read_file(expected / "console.txt"));
+  EXPECT_EQ(run.file, read_file(expected / "1.txt"));
 }
 
 TEST_P(ProgramRuns, EachConsoleRowRepeatsTheLastFileRowOfItsBlock) {
