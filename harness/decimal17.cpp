@@ -2,15 +2,92 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace {
+
+constexpr std::uint64_t pow10_17 = UINT64_C(100000000000000000);
 
 constexpr std::uint64_t pow5(int j) {
   std::uint64_t p = 1;
   for (int i = 0; i < j; ++i) p *= 5;
   return p;
+}
+
+// The largest power of 5 below 2^64.
+constexpr int max_pow5 = 27;
+
+struct Binary {
+  std::uint64_t m;  // odd, or 0
+  int k;            // value = m * 2^k
+};
+
+Binary decompose(double magnitude) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52) & 0x7ff;
+  Binary b{bits & ((UINT64_C(1) << 52) - 1), -1074};
+  if (biased != 0) {
+    b.m |= UINT64_C(1) << 52;
+    b.k = biased - 1075;
+  }
+  if (b.m == 0) return b;
+  const int trailing_zeros = __builtin_ctzll(b.m);
+  b.m >>= trailing_zeros;
+  b.k += trailing_zeros;
+  return b;
+}
+
+// Bits [shift, shift + 64) of a * b, and whether bit shift - 1 is set:
+// the integer part of a * b / 2^shift and whether its fraction is >= 1/2.
+struct Scaled {
+  std::uint64_t integer;
+  bool half_or_more;
+};
+
+// DECIMAL17_PORTABLE_MULTIPLY tests, on a 64-bit build, the path that
+// 32-bit targets take.
+#if defined(__SIZEOF_INT128__) && !defined(DECIMAL17_PORTABLE_MULTIPLY)
+#define DECIMAL17_INT128 1
+__extension__ typedef unsigned __int128 uint128;
+#endif
+
+Scaled multiply_shift(std::uint64_t a, std::uint64_t b, int shift) {
+#if defined(DECIMAL17_INT128)
+  const uint128 product = static_cast<uint128>(a) * b;
+  if (shift == 0) return {static_cast<std::uint64_t>(product), false};
+  return {static_cast<std::uint64_t>(product >> shift), ((product >> (shift - 1)) & 1) != 0};
+#else
+  const std::uint64_t a_lo = a & 0xffffffff, a_hi = a >> 32;
+  const std::uint64_t b_lo = b & 0xffffffff, b_hi = b >> 32;
+  const std::uint64_t lo_lo = a_lo * b_lo, hi_lo = a_hi * b_lo;
+  const std::uint64_t lo_hi = a_lo * b_hi, hi_hi = a_hi * b_hi;
+  const std::uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xffffffff) + (lo_hi & 0xffffffff);
+  const std::uint64_t lo = (middle << 32) | (lo_lo & 0xffffffff);
+  const std::uint64_t hi = hi_hi + (hi_lo >> 32) + (lo_hi >> 32) + (middle >> 32);
+  const auto bit = [&](int i) { return ((i < 64 ? lo >> i : hi >> (i - 64)) & 1) != 0; };
+  if (shift == 0) return {lo, false};
+  const std::uint64_t integer = shift < 64 ? (lo >> shift) | (hi << (64 - shift)) : hi >> (shift - 64);
+  return {integer, bit(shift - 1)};
+#endif
+}
+
+// Exact in integers for values from about 10^-11 up to 10^17 (all that the
+// programs print): m * 2^k * 10^q = m * 5^q * 2^(k + q) with 5^q below
+// 2^64, and the product rounded at the binary point. Returns false outside.
+bool scale_exactly(Binary b, int exponent, std::uint64_t& significand) {
+  const int q = Decimal17::digits - 1 - exponent;
+  if (q < 0 || q > max_pow5) return false;
+  const int shift = -(b.k + q);
+  // With the exponent right or one too low the scaled value is below
+  // 10^18 < 2^64: an integer result fits, and a fraction ends above bit 127.
+  if (shift <= 0) {
+    significand = (b.m * pow5(q)) << -shift;
+    return true;
+  }
+  const Scaled scaled = multiply_shift(b.m, pow5(q), shift);
+  significand = scaled.integer + (scaled.half_or_more ? 1 : 0);
+  return true;
 }
 
 // A double m * 2^k (m odd) with k < 0 has the exact decimal expansion
@@ -19,67 +96,50 @@ constexpr std::uint64_t pow5(int j) {
 // The 17-digit rounding is therefore a tie exactly when m * 5^-k has 18
 // digits, which needs 5^-k < 10^18, i.e. -k <= 25. For k >= 0 the value is an
 // integer with fewer than 18 significant digits or without a final 5.
-bool is_tie_at_17_digits(double magnitude) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52) & 0x7ff;
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int k;
-  if (biased == 0) {
-    k = -1074;
-  } else {
-    m |= std::uint64_t{1} << 52;
-    k = biased - 1075;
-  }
-  if (m == 0) return false;
-  while ((m & 1) == 0) {
-    m >>= 1;
-    ++k;
-  }
-  if (k >= 0 || k < -25) return false;
-  const std::uint64_t p = pow5(-k);
-  const std::uint64_t lowest = (UINT64_C(100000000000000000) + p - 1) / p;
-  const std::uint64_t highest = UINT64_C(999999999999999999) / p;
-  return lowest <= m && m <= highest;
+bool is_tie_at_17_digits(Binary b) {
+  if (b.k >= 0 || b.k < -25) return false;
+  const std::uint64_t p = pow5(-b.k);
+  return (pow10_17 + p - 1) / p <= b.m && b.m <= (10 * pow10_17 - 1) / p;
 }
 
-// Reads "d.ddd...de+XX" as written by to_chars in scientific form.
-int read_scientific(const char* text, const char* end, char* digits, int count) {
-  digits[0] = text[0];
-  std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(count - 1));
-  const char* e = text + 1 + count;  // the 'e' after the last digit
-  int exponent = 0;
-  std::from_chars(e + 2, end, exponent);
-  return e[1] == '-' ? -exponent : exponent;
+// Any finite double through the library's exact conversion, which rounds
+// ties to even: a tie is found beforehand and rounded away from zero.
+Decimal17 convert_by_library(double magnitude, Binary b) {
+  const bool tie = is_tie_at_17_digits(b);
+  const int precision = Decimal17::digits - 1 + (tie ? 1 : 0);
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, magnitude,
+                                 std::chars_format::scientific, precision);
+  Decimal17 result{static_cast<std::uint64_t>(text[0] - '0'), 0};
+  const char* p = text + 2;
+  for (; *p != 'e'; ++p) result.significand = result.significand * 10 + (*p - '0');
+  std::from_chars(p + 2, end.ptr, result.exponent);
+  if (p[1] == '-') result.exponent = -result.exponent;
+  if (tie) result.significand = result.significand / 10 + 1;  // the 18th digit is the 5
+  if (result.significand == pow10_17) {
+    result.significand /= 10;
+    ++result.exponent;
+  }
+  return result;
 }
 
 }  // namespace
 
 Decimal17 to_decimal17(double value) {
   const double magnitude = std::fabs(value);
-  char text[32];
-  Decimal17 result;
-  if (!is_tie_at_17_digits(magnitude)) {
-    // Away from ties the correctly rounded digits are those of any rounding
-    // to nearest, whatever it does with ties.
-    const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                   std::chars_format::scientific, Decimal17::count - 1);
-    result.exponent = read_scientific(text, end.ptr, result.digits, Decimal17::count);
-    return result;
+  const Binary b = decompose(magnitude);
+  if (b.m == 0) return {0, 0};
+  // The decimal exponent from the binary one: 2^top <= value < 2^(top + 1)
+  // and floor(n * log10(2)) = (n * 78913) >> 18 for 0 <= n <= 1650, so the
+  // exponent is floor(top * log10(2)) or the next.
+  const int top = b.k + 63 - __builtin_clzll(b.m);
+  const int guess = top >= 0 ? (top * 78913) >> 18 : -(((-top) * 78913) >> 18) - 1;
+  for (int exponent = guess; exponent <= guess + 1; ++exponent) {
+    std::uint64_t significand;
+    if (!scale_exactly(b, exponent, significand)) break;
+    if (significand >= pow10_17 && exponent == guess) continue;
+    if (significand == pow10_17) return {pow10_17 / 10, exponent + 1};  // rounded up to a power of ten
+    return {significand, exponent};
   }
-  // A tie: the 18 digits are exact; drop the final 5 and round up.
-  const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                 std::chars_format::scientific, Decimal17::count);
-  char digits18[Decimal17::count + 1];
-  result.exponent = read_scientific(text, end.ptr, digits18, Decimal17::count + 1);
-  std::memcpy(result.digits, digits18, Decimal17::count);
-  int i = Decimal17::count - 1;
-  while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
-  if (i >= 0) {
-    ++result.digits[i];
-  } else {
-    result.digits[0] = '1';
-    ++result.exponent;
-  }
-  return result;
+  return convert_by_library(magnitude, b);
 }

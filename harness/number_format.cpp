@@ -1,6 +1,7 @@
 #include "number_format.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "decimal17.hpp"
@@ -10,16 +11,40 @@ namespace {
 constexpr int general_precision = 9;
 constexpr int fixed_decimals = 6;
 
-// Rounds digits[0..count-1] half away from zero by the digit that follows
-// them. Returns true when the carry runs out of the front: the digits are
-// then all zeros and stand for a leading 1.
-bool round_half_away(char* digits, int count, char next) {
-  if (next < '5') return false;
-  int i = count - 1;
-  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-  if (i < 0) return true;
-  ++digits[i];
-  return false;
+constexpr std::uint64_t pow10(int n) {
+  std::uint64_t p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// value / 10^n, rounded half away from zero (value is not negative).
+std::uint64_t round_off_digits(std::uint64_t value, int n) {
+  if (n == 0) return value;
+  const std::uint64_t unit = pow10(n);
+  return (value + unit / 2) / unit;
+}
+
+int digit_count(std::uint64_t value) {
+  int count = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++count;
+  }
+  return count;
+}
+
+// The last `count` decimal digits of value, with leading zeros.
+char* put_digits(char* out, std::uint64_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + count;
+}
+
+char* put_zeros(char* out, int count) {
+  std::memset(out, '0', static_cast<std::size_t>(count));
+  return out + count;
 }
 
 // Infinities and NaN never occur in the programs' tables; they get the
@@ -38,49 +63,50 @@ std::size_t format_general(double value, char* out) {
   char* p = out;
   if (value < 0) *p++ = '-';
   const Decimal17 decimal = to_decimal17(value);
-  char digits[general_precision];
-  std::memcpy(digits, decimal.digits, general_precision);
+  std::uint64_t digits = round_off_digits(decimal.significand, Decimal17::digits - general_precision);
   int exponent = decimal.exponent;
-  if (round_half_away(digits, general_precision, decimal.digits[general_precision])) {
-    digits[0] = '1';
+  if (digits == pow10(general_precision)) {
+    digits /= 10;
     ++exponent;
   }
   int significant = general_precision;
-  while (significant > 1 && digits[significant - 1] == '0') --significant;
+  while (significant > 1 && digits % 10 == 0) {
+    digits /= 10;
+    --significant;
+  }
+  char text[general_precision];
+  put_digits(text, digits, significant);
 
   if (exponent >= -4 && exponent < general_precision) {
-    if (exponent >= 0) {
-      const int integer_digits = exponent + 1;
-      std::memcpy(p, digits, static_cast<std::size_t>(integer_digits));
-      p += integer_digits;
-      if (significant > integer_digits) {
-        *p++ = '.';
-        const int fraction_digits = significant - integer_digits;
-        std::memcpy(p, digits + integer_digits, static_cast<std::size_t>(fraction_digits));
-        p += fraction_digits;
-      }
-    } else {
+    if (exponent < 0) {
       *p++ = '0';
       *p++ = '.';
-      for (int zeros = -exponent - 1; zeros > 0; --zeros) *p++ = '0';
-      std::memcpy(p, digits, static_cast<std::size_t>(significant));
-      p += significant;
+      p = put_zeros(p, -exponent - 1);
+      std::memcpy(p, text, static_cast<std::size_t>(significant));
+      return static_cast<std::size_t>(p + significant - out);
     }
-    return static_cast<std::size_t>(p - out);
+    const int integer_digits = exponent + 1;
+    if (significant <= integer_digits) {
+      std::memcpy(p, text, static_cast<std::size_t>(significant));
+      p = put_zeros(p + significant, integer_digits - significant);
+      return static_cast<std::size_t>(p - out);
+    }
+    std::memcpy(p, text, static_cast<std::size_t>(integer_digits));
+    p += integer_digits;
+    *p++ = '.';
+    std::memcpy(p, text + integer_digits, static_cast<std::size_t>(significant - integer_digits));
+    return static_cast<std::size_t>(p + significant - integer_digits - out);
   }
 
-  *p++ = digits[0];
+  *p++ = text[0];
   if (significant > 1) {
     *p++ = '.';
-    std::memcpy(p, digits + 1, static_cast<std::size_t>(significant - 1));
+    std::memcpy(p, text + 1, static_cast<std::size_t>(significant - 1));
     p += significant - 1;
   }
   *p++ = 'e';
   *p++ = exponent < 0 ? '-' : '+';
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  *p++ = static_cast<char>('0' + magnitude / 100);
-  *p++ = static_cast<char>('0' + magnitude / 10 % 10);
-  *p++ = static_cast<char>('0' + magnitude % 10);
+  p = put_digits(p, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 3);
   return static_cast<std::size_t>(p - out);
 }
 
@@ -89,22 +115,23 @@ std::size_t format_fixed(double value, char* out) {
   char* p = out;
   if (value < 0) *p++ = '-';
   const Decimal17 decimal = to_decimal17(value);
-  // Digit i of decimal stands at the place 10^(exponent - i). The printed
-  // places run from 10^top down to 10^-6, with at least the units place.
-  const int top = decimal.exponent > 0 ? decimal.exponent : 0;
-  const int places = top + 1 + fixed_decimals;
-  const auto digit_at = [&decimal](int i) {
-    return i >= 0 && i < Decimal17::count ? decimal.digits[i] : '0';
-  };
-  char digits[max_number_text];
-  const int first = decimal.exponent - top;  // the digit index at 10^top
-  for (int q = 0; q < places; ++q) digits[q] = digit_at(first + q);
-  if (round_half_away(digits, places, digit_at(first + places))) *p++ = '1';
-  const int integer_digits = top + 1;
-  std::memcpy(p, digits, static_cast<std::size_t>(integer_digits));
-  p += integer_digits;
+  // The 17 digits end at the place 10^(exponent - 16); the text ends at 10^-6.
+  const int surplus = Decimal17::digits - 1 - fixed_decimals - decimal.exponent;
+  if (surplus < 0) {
+    // The places after the 17th digit are zeros; the point goes in before
+    // the last six.
+    p = put_digits(p, decimal.significand, Decimal17::digits);
+    p = put_zeros(p, -surplus);
+    std::memmove(p - fixed_decimals + 1, p - fixed_decimals, fixed_decimals);
+    p[-fixed_decimals] = '.';
+    return static_cast<std::size_t>(p + 1 - out);
+  }
+  // Beyond 17 dropped digits the value lies below 10^-7: it rounds to zero.
+  const std::uint64_t units =
+      surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus);
+  const std::uint64_t integer = units / pow10(fixed_decimals);
+  p = put_digits(p, integer, digit_count(integer));
   *p++ = '.';
-  std::memcpy(p, digits + integer_digits, fixed_decimals);
-  p += fixed_decimals;
+  p = put_digits(p, units % pow10(fixed_decimals), fixed_decimals);
   return static_cast<std::size_t>(p - out);
 }

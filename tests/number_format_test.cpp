@@ -25,7 +25,9 @@ std::string fixed(double value) {
 }
 
 std::string digits_of(const Decimal17& decimal) {
-  return std::string(decimal.digits, Decimal17::count) + "e" + std::to_string(decimal.exponent);
+  const std::string digits = std::to_string(decimal.significand);
+  return std::string(Decimal17::digits - digits.size(), '0') + digits + "e" +
+         std::to_string(decimal.exponent);
 }
 
 struct Case {
@@ -139,13 +141,29 @@ TEST(Decimal17, PinnedCases) {
   EXPECT_EQ(digits_of(to_decimal17(min_subnormal)), "49406564584124654e-324");
 }
 
+double from_bits(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 TEST(Decimal17, MatchesTheExactExpansionAcrossTheRange) {
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t bits = random();
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
+    const double value = from_bits(random());
     if (!std::isfinite(value)) continue;
+    ASSERT_EQ(digits_of(to_decimal17(value)), reference_decimal17(value)) << std::hexfloat << value;
+  }
+}
+
+// Magnitudes from 2^-60 to 2^60 are converted in integers, apart from the
+// library: this is where every printed value lies.
+TEST(Decimal17, MatchesTheExactExpansionWhereTheProgramsPrint) {
+  std::mt19937_64 random(1215);
+  for (int i = 0; i < 50000; ++i) {
+    const std::uint64_t biased = 1023 - 60 + random() % 121;
+    const std::uint64_t bits = (biased << 52) | (random() >> 12) | (random() & 1) << 63;
+    const double value = from_bits(bits);
     ASSERT_EQ(digits_of(to_decimal17(value)), reference_decimal17(value)) << std::hexfloat << value;
   }
 }
