@@ -8,14 +8,18 @@ namespace {
 
 constexpr std::uint64_t pow10_17 = UINT64_C(100000000000000000);
 
-constexpr std::uint64_t pow5(int j) {
-  std::uint64_t p = 1;
-  for (int i = 0; i < j; ++i) p *= 5;
-  return p;
-}
+struct PowersOf5 {
+  // 5^27 is the largest below 2^64.
+  static constexpr int max = 27;
+  std::uint64_t value[max + 1];
+  constexpr PowersOf5() : value() {
+    value[0] = 1;
+    for (int j = 1; j <= max; ++j) value[j] = value[j - 1] * 5;
+  }
+};
+constexpr PowersOf5 powers_of_5;
 
-// The largest power of 5 below 2^64.
-constexpr int max_pow5 = 27;
+constexpr std::uint64_t pow5(int j) { return powers_of_5.value[j]; }
 
 struct Binary {
   std::uint64_t m;  // odd, or 0
@@ -77,7 +81,7 @@ Scaled multiply_shift(std::uint64_t a, std::uint64_t b, int shift) {
 // 2^64, and the product rounded at the binary point. Returns false outside.
 bool scale_exactly(Binary b, int exponent, std::uint64_t& significand) {
   const int q = Decimal17::digits - 1 - exponent;
-  if (q < 0 || q > max_pow5) return false;
+  if (q < 0 || q > PowersOf5::max) return false;
   const int shift = -(b.k + q);
   // With the exponent right or one too low the scaled value is below
   // 10^18 < 2^64: an integer result fits, and a fraction ends above bit 127.

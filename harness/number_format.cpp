@@ -11,34 +11,55 @@ namespace {
 constexpr int general_precision = 9;
 constexpr int fixed_decimals = 6;
 
-constexpr std::uint64_t pow10(int n) {
-  std::uint64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
+constexpr std::uint64_t powers_of_10[] = {
+    UINT64_C(1),
+    UINT64_C(10),
+    UINT64_C(100),
+    UINT64_C(1000),
+    UINT64_C(10000),
+    UINT64_C(100000),
+    UINT64_C(1000000),
+    UINT64_C(10000000),
+    UINT64_C(100000000),
+    UINT64_C(1000000000),
+    UINT64_C(10000000000),
+    UINT64_C(100000000000),
+    UINT64_C(1000000000000),
+    UINT64_C(10000000000000),
+    UINT64_C(100000000000000),
+    UINT64_C(1000000000000000),
+    UINT64_C(10000000000000000),
+    UINT64_C(100000000000000000),
+};
 
-// value / 10^n, rounded half away from zero (value is not negative).
+// value / 10^n, rounded half away from zero (value is not negative), for
+// n from 0 to 17.
 std::uint64_t round_off_digits(std::uint64_t value, int n) {
   if (n == 0) return value;
-  const std::uint64_t unit = pow10(n);
+  const std::uint64_t unit = powers_of_10[n];
   return (value + unit / 2) / unit;
 }
 
 int digit_count(std::uint64_t value) {
   int count = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++count;
-  }
+  while (count < 17 && value >= powers_of_10[count]) ++count;
   return count;
 }
 
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The last `count` decimal digits of value, with leading zeros.
 char* put_digits(char* out, std::uint64_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+  int i = count;
+  while (i >= 2) {
+    std::memcpy(out + i - 2, digit_pairs + 2 * (value % 100), 2);
+    value /= 100;
+    i -= 2;
   }
+  if (i == 1) out[0] = static_cast<char>('0' + value % 10);
   return out + count;
 }
 
@@ -65,7 +86,7 @@ std::size_t format_general(double value, char* out) {
   const Decimal17 decimal = to_decimal17(value);
   std::uint64_t digits = round_off_digits(decimal.significand, Decimal17::digits - general_precision);
   int exponent = decimal.exponent;
-  if (digits == pow10(general_precision)) {
+  if (digits == powers_of_10[general_precision]) {
     digits /= 10;
     ++exponent;
   }
@@ -129,9 +150,9 @@ std::size_t format_fixed(double value, char* out) {
   // Beyond 17 dropped digits the value lies below 10^-7: it rounds to zero.
   const std::uint64_t units =
       surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus);
-  const std::uint64_t integer = units / pow10(fixed_decimals);
+  const std::uint64_t integer = units / powers_of_10[fixed_decimals];
   p = put_digits(p, integer, digit_count(integer));
   *p++ = '.';
-  p = put_digits(p, units % pow10(fixed_decimals), fixed_decimals);
+  p = put_digits(p, units % powers_of_10[fixed_decimals], fixed_decimals);
   return static_cast<std::size_t>(p - out);
 }

@@ -6,23 +6,14 @@
 #include <cstring>
 
 void OutputChannel::put(const char* text, std::size_t length) {
-  while (length > 0 && !failed()) {
-    if (pending_ == capacity) flush();
-    std::size_t room = capacity - pending_;
-    std::size_t part = length < room ? length : room;
-    std::memcpy(buffer_ + pending_, text, part);
-    pending_ += part;
+  while (length > 0) {
+    const std::size_t part = length < capacity ? length : capacity;
+    char* at = reserve(part);
+    if (at == nullptr) return;
+    std::memcpy(at, text, part);
+    commit(part);
     text += part;
     length -= part;
-  }
-}
-
-void OutputChannel::put_blanks(std::size_t count) {
-  static const char blanks[] = "                    ";
-  while (count > 0) {
-    std::size_t part = count < sizeof blanks - 1 ? count : sizeof blanks - 1;
-    put(blanks, part);
-    count -= part;
   }
 }
 
@@ -39,7 +30,7 @@ void OutputChannel::fail(int error) {
 void OutputChannel::flush() {
   std::size_t done = 0;
   while (done < pending_ && !failed()) {
-    ssize_t written = ::write(fd_, buffer_ + done, pending_ - done);
+    const ssize_t written = ::write(fd_, buffer_ + done, pending_ - done);
     if (written > 0) {
       done += static_cast<std::size_t>(written);
     } else if (written == 0) {

@@ -8,13 +8,20 @@ class OutputChannel {
  public:
   static constexpr std::size_t capacity = 512;
 
-  OutputChannel() = default;
   explicit OutputChannel(int fd) : fd_(fd) {}
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
+  // Room for `length` more bytes (at most `capacity`), handing what is
+  // pending to the system first where it would not fit; null once failed.
+  // The bytes count once commit() says how many were written there.
+  char* reserve(std::size_t length) {
+    if (capacity - pending_ < length) flush();
+    return failed() ? nullptr : buffer_ + pending_;
+  }
+  void commit(std::size_t length) { pending_ += length; }
+
   void put(const char* text, std::size_t length);
-  void put_blanks(std::size_t count);
   // Ends the line and hands everything pending to the system.
   void end_line();
   // Marks the channel failed without writing, e.g. when it never opened.
@@ -27,7 +34,7 @@ class OutputChannel {
  private:
   void flush();
 
-  int fd_ = -1;
+  int fd_;
   int error_ = 0;
   std::size_t pending_ = 0;
   char buffer_[capacity];

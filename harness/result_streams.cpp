@@ -18,9 +18,16 @@ enum class Adjust { left, right };
 void put_field(OutputChannel& out, const char* text, std::size_t length, Adjust adjust) {
   const std::size_t width = ResultStreams::width;
   const std::size_t padding = length < width ? width - length : 0;
-  if (adjust == Adjust::right) out.put_blanks(padding);
-  out.put(text, length);
-  if (adjust == Adjust::left) out.put_blanks(padding);
+  char* at = out.reserve(length + padding);
+  if (at == nullptr) return;
+  if (adjust == Adjust::right) {
+    std::memset(at, ' ', padding);
+    std::memcpy(at + padding, text, length);
+  } else {
+    std::memcpy(at, text, length);
+    std::memset(at + length, ' ', padding);
+  }
+  out.commit(length + padding);
 }
 
 void put_number(OutputChannel& out, double value,
