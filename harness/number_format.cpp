@@ -51,8 +51,10 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The last `count` decimal digits of value, with leading zeros.
-char* put_digits(char* out, std::uint64_t value, int count) {
+// The last `count` decimal digits of value, with leading zeros. Integers of
+// 32 bits make the pairs cheaper where the value allows them.
+template <typename Unsigned>
+inline char* put_digit_pairs(char* out, Unsigned value, int count) {
   int i = count;
   while (i >= 2) {
     std::memcpy(out + i - 2, digit_pairs + 2 * (value % 100), 2);
@@ -61,6 +63,11 @@ char* put_digits(char* out, std::uint64_t value, int count) {
   }
   if (i == 1) out[0] = static_cast<char>('0' + value % 10);
   return out + count;
+}
+
+char* put_digits(char* out, std::uint64_t value, int count) {
+  if (value <= UINT32_MAX) return put_digit_pairs(out, static_cast<std::uint32_t>(value), count);
+  return put_digit_pairs(out, value, count);
 }
 
 char* put_zeros(char* out, int count) {
@@ -153,6 +160,7 @@ std::size_t format_fixed(double value, char* out) {
   const std::uint64_t integer = units / powers_of_10[fixed_decimals];
   p = put_digits(p, integer, digit_count(integer));
   *p++ = '.';
-  p = put_digits(p, units % powers_of_10[fixed_decimals], fixed_decimals);
+  p = put_digit_pairs(p, static_cast<std::uint32_t>(units % powers_of_10[fixed_decimals]),
+                      fixed_decimals);
   return static_cast<std::size_t>(p - out);
 }

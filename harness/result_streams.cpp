@@ -15,25 +15,35 @@ constexpr const char* file_name = "1.txt";
 
 enum class Adjust { left, right };
 
-void put_field(OutputChannel& out, const char* text, std::size_t length, Adjust adjust) {
-  const std::size_t width = ResultStreams::width;
-  const std::size_t padding = length < width ? width - length : 0;
-  char* at = out.reserve(length + padding);
+void put_text(OutputChannel& out, const char* text, std::size_t length) {
+  char* at = out.reserve(length);
   if (at == nullptr) return;
-  if (adjust == Adjust::right) {
-    std::memset(at, ' ', padding);
-    std::memcpy(at + padding, text, length);
-  } else {
-    std::memcpy(at, text, length);
-    std::memset(at + length, ' ', padding);
-  }
-  out.commit(length + padding);
+  std::memcpy(at, text, length);
+  out.commit(length);
 }
 
-void put_number(OutputChannel& out, double value,
-                std::size_t (*format)(double, char*), Adjust adjust) {
-  char text[max_number_text];
-  put_field(out, text, format(value, text), adjust);
+// The text is written between two runs of blanks as wide as a field, so a
+// padded field is one copy of fixed size.
+template <Adjust adjust>
+void put_field(OutputChannel& out, double value, std::size_t (*format)(double, char*)) {
+  constexpr std::size_t width = ResultStreams::width;
+  char field[width + max_number_text + width];
+  std::memset(field, ' ', 3 * width);
+  char* text = field + width;
+  const std::size_t length = format(value, text);
+  if (length >= width) return put_text(out, text, length);
+  char* at = out.reserve(width);
+  if (at == nullptr) return;
+  std::memcpy(at, adjust == Adjust::left ? text : text + length - width, width);
+  out.commit(width);
+}
+
+void put_label(OutputChannel& out, const char* label) {
+  constexpr std::size_t width = ResultStreams::width;
+  char field[width];
+  std::memset(field, ' ', width);
+  std::memcpy(field, label, std::strlen(label));
+  put_text(out, field, width);
 }
 
 // "oneslope: cannot write 1.txt: No space left on device"
@@ -82,22 +92,20 @@ void ResultStreams::write_banner(const char* text) {
 }
 
 void ResultStreams::write_header() {
-  for (const char* label : {"t", "y0", "y1"}) {
-    put_field(console_, label, std::strlen(label), Adjust::left);
-  }
+  for (const char* label : {"t", "y0", "y1"}) put_label(console_, label);
   console_.end_line();
 }
 
 void ResultStreams::write_console_row(double t, const State& y) {
-  put_number(console_, t, format_general, Adjust::left);
-  for (double component : y) put_number(console_, component, format_general, Adjust::left);
+  put_field<Adjust::left>(console_, t, format_general);
+  for (double component : y) put_field<Adjust::left>(console_, component, format_general);
   console_.end_line();
 }
 
 void ResultStreams::write_file_row(double t, const State& y) {
   if (file_.failed()) return;
-  put_number(file_, t, format_fixed, Adjust::right);
-  for (double component : y) put_number(file_, component, format_fixed, Adjust::right);
+  put_field<Adjust::right>(file_, t, format_fixed);
+  for (double component : y) put_field<Adjust::right>(file_, component, format_fixed);
   file_.end_line();
 }
 
