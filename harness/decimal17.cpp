@@ -78,18 +78,19 @@ Scaled multiply_shift(std::uint64_t a, std::uint64_t b, int shift) {
 
 // Exact in integers for values from about 10^-11 up to 10^17 (all that the
 // programs print): m * 2^k * 10^q = m * 5^q * 2^(k + q) with 5^q below
-// 2^64, and the product rounded at the binary point. Returns false outside.
-bool scale_exactly(Binary b, int exponent, std::uint64_t& significand) {
+// 2^64, and the product rounded at the binary point. m need not be odd.
+// Returns false outside that range.
+bool scale_exactly(std::uint64_t m, int k, int exponent, std::uint64_t& significand) {
   const int q = Decimal17::digits - 1 - exponent;
   if (q < 0 || q > PowersOf5::max) return false;
-  const int shift = -(b.k + q);
+  const int shift = -(k + q);
   // With the exponent right or one too low the scaled value is below
-  // 10^18 < 2^64: an integer result fits, and a fraction ends above bit 127.
+  // 10^18 < 2^64: an integer result fits, and a fraction ends above bit 117.
   if (shift <= 0) {
-    significand = (b.m * pow5(q)) << -shift;
+    significand = (m * pow5(q)) << -shift;
     return true;
   }
-  const Scaled scaled = multiply_shift(b.m, pow5(q), shift);
+  const Scaled scaled = multiply_shift(m, pow5(q), shift);
   significand = scaled.integer + (scaled.half_or_more ? 1 : 0);
   return true;
 }
@@ -131,19 +132,27 @@ Decimal17 convert_by_library(double magnitude, Binary b) {
 
 Decimal17 to_decimal17(double value) {
   const double magnitude = std::fabs(value);
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased != 0) {
+    const std::uint64_t m = (bits & ((UINT64_C(1) << 52) - 1)) | UINT64_C(1) << 52;
+    const int k = biased - 1075;
+    // 2^top <= value < 2^(top + 1), and floor(n * log10(2)) is
+    // (n * 78913) >> 18 for 0 <= n <= 1650: the decimal exponent is
+    // floor(top * log10(2)) or the next.
+    const int top = biased - 1023;
+    const int guess = top >= 0 ? (top * 78913) >> 18 : -(((-top) * 78913) >> 18) - 1;
+    std::uint64_t significand;
+    if (scale_exactly(m, k, guess, significand)) {
+      if (significand < pow10_17) return {significand, guess};
+      if (scale_exactly(m, k, guess + 1, significand)) {
+        if (significand < pow10_17) return {significand, guess + 1};
+        return {pow10_17 / 10, guess + 2};  // rounded up to a power of ten
+      }
+    }
+  }
   const Binary b = decompose(magnitude);
   if (b.m == 0) return {0, 0};
-  // The decimal exponent from the binary one: 2^top <= value < 2^(top + 1)
-  // and floor(n * log10(2)) = (n * 78913) >> 18 for 0 <= n <= 1650, so the
-  // exponent is floor(top * log10(2)) or the next.
-  const int top = b.k + 63 - __builtin_clzll(b.m);
-  const int guess = top >= 0 ? (top * 78913) >> 18 : -(((-top) * 78913) >> 18) - 1;
-  for (int exponent = guess; exponent <= guess + 1; ++exponent) {
-    std::uint64_t significand;
-    if (!scale_exactly(b, exponent, significand)) break;
-    if (significand >= pow10_17 && exponent == guess) continue;
-    if (significand == pow10_17) return {pow10_17 / 10, exponent + 1};  // rounded up to a power of ten
-    return {significand, exponent};
-  }
   return convert_by_library(magnitude, b);
 }

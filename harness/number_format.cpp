@@ -40,12 +40,6 @@ std::uint64_t round_off_digits(std::uint64_t value, int n) {
   return (value + unit / 2) / unit;
 }
 
-int digit_count(std::uint64_t value) {
-  int count = 1;
-  while (count < 17 && value >= powers_of_10[count]) ++count;
-  return count;
-}
-
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -68,6 +62,24 @@ inline char* put_digit_pairs(char* out, Unsigned value, int count) {
 char* put_digits(char* out, std::uint64_t value, int count) {
   if (value <= UINT32_MAX) return put_digit_pairs(out, static_cast<std::uint32_t>(value), count);
   return put_digit_pairs(out, value, count);
+}
+
+// The digits of value, at least one, ending just before `end`; returns
+// where they start.
+template <typename Unsigned>
+char* put_digits_backward(char* end, Unsigned value) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, digit_pairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, digit_pairs + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
 }
 
 char* put_zeros(char* out, int count) {
@@ -138,29 +150,47 @@ std::size_t format_general(double value, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-std::size_t format_fixed(double value, char* out) {
-  if (!std::isfinite(value)) return format_non_finite(value, out);
-  char* p = out;
-  if (value < 0) *p++ = '-';
+char* format_fixed_ending_at(double value, char* end) {
+  if (!std::isfinite(value)) {
+    char text[8];
+    const std::size_t length = format_non_finite(value, text);
+    return static_cast<char*>(std::memcpy(end - length, text, length));
+  }
   const Decimal17 decimal = to_decimal17(value);
   // The 17 digits end at the place 10^(exponent - 16); the text ends at 10^-6.
   const int surplus = Decimal17::digits - 1 - fixed_decimals - decimal.exponent;
+  char* p = end;
   if (surplus < 0) {
-    // The places after the 17th digit are zeros; the point goes in before
-    // the last six.
-    p = put_digits(p, decimal.significand, Decimal17::digits);
-    p = put_zeros(p, -surplus);
-    std::memmove(p - fixed_decimals + 1, p - fixed_decimals, fixed_decimals);
-    p[-fixed_decimals] = '.';
-    return static_cast<std::size_t>(p + 1 - out);
+    // Places after the 17th digit are zeros; the point goes in before the
+    // last six. Written forwards, then moved into place.
+    char text[max_number_text];
+    char* q = put_digits(text, decimal.significand, Decimal17::digits);
+    q = put_zeros(q, -surplus);
+    std::memmove(q - fixed_decimals + 1, q - fixed_decimals, fixed_decimals);
+    q[-fixed_decimals] = '.';
+    const std::size_t length = static_cast<std::size_t>(q + 1 - text);
+    p = static_cast<char*>(std::memcpy(end - length, text, length));
+  } else {
+    // Beyond 17 dropped digits the value lies below 10^-7: it rounds to zero.
+    const std::uint64_t units =
+        surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus);
+    const auto fraction = static_cast<std::uint32_t>(units % powers_of_10[fixed_decimals]);
+    const std::uint64_t integer = units / powers_of_10[fixed_decimals];
+    p -= fixed_decimals;
+    put_digit_pairs(p, fraction, fixed_decimals);
+    *--p = '.';
+    p = integer <= UINT32_MAX ? put_digits_backward(p, static_cast<std::uint32_t>(integer))
+                              : put_digits_backward(p, integer);
   }
-  // Beyond 17 dropped digits the value lies below 10^-7: it rounds to zero.
-  const std::uint64_t units =
-      surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus);
-  const std::uint64_t integer = units / powers_of_10[fixed_decimals];
-  p = put_digits(p, integer, digit_count(integer));
-  *p++ = '.';
-  p = put_digit_pairs(p, static_cast<std::uint32_t>(units % powers_of_10[fixed_decimals]),
-                      fixed_decimals);
-  return static_cast<std::size_t>(p - out);
+  if (value < 0) *--p = '-';
+  return p;
+}
+
+std::size_t format_fixed(double value, char* out) {
+  char text[max_number_text];
+  char* const end = text + max_number_text;
+  const char* start = format_fixed_ending_at(value, end);
+  const auto length = static_cast<std::size_t>(end - start);
+  std::memcpy(out, start, length);
+  return length;
 }

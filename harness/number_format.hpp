@@ -27,3 +27,8 @@ std::size_t format_general(double value, char* out);
 //   -1e-9         -> "-0.000000"     1e23 -> "99999999999999992000000.000000"
 // Writes at most max_number_text characters to out; returns how many.
 std::size_t format_fixed(double value, char* out);
+
+// The same text, written so that it ends just before `end` (a right-adjusted
+// field needs no copy); returns where it starts, at most max_number_text
+// characters before end.
+char* format_fixed_ending_at(double value, char* end);

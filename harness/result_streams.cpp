@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* file_name = "1.txt";
 
-enum class Adjust { left, right };
-
 void put_text(OutputChannel& out, const char* text, std::size_t length) {
   char* at = out.reserve(length);
   if (at == nullptr) return;
@@ -22,24 +20,30 @@ void put_text(OutputChannel& out, const char* text, std::size_t length) {
   out.commit(length);
 }
 
-// The text is written between two runs of blanks as wide as a field, so a
-// padded field is one copy of fixed size.
-template <Adjust adjust>
-void put_field(OutputChannel& out, double value, std::size_t (*format)(double, char*)) {
-  constexpr std::size_t width = ResultStreams::width;
-  char field[width + max_number_text + width];
-  std::memset(field, ' ', 3 * width);
-  char* text = field + width;
-  const std::size_t length = format(value, text);
-  if (length >= width) return put_text(out, text, length);
-  char* at = out.reserve(width);
-  if (at == nullptr) return;
-  std::memcpy(at, adjust == Adjust::left ? text : text + length - width, width);
-  out.commit(width);
+constexpr std::size_t width = ResultStreams::width;
+
+// A padded field is one copy of fixed size: the text stands next to a run of
+// blanks as wide as the field, after it when left-adjusted, before it when
+// right-adjusted.
+void put_left_adjusted(OutputChannel& out, double value) {
+  char field[max_number_text + width];
+  std::memset(field, ' ', width);
+  const std::size_t length = format_general(value, field);
+  if (length >= width) return put_text(out, field, length);
+  put_text(out, field, width);
+}
+
+void put_right_adjusted(OutputChannel& out, double value) {
+  char field[width + max_number_text];
+  char* const end = field + sizeof field;
+  std::memset(end - width, ' ', width);
+  const char* start = format_fixed_ending_at(value, end);
+  const auto length = static_cast<std::size_t>(end - start);
+  if (length >= width) return put_text(out, start, length);
+  put_text(out, end - width, width);
 }
 
 void put_label(OutputChannel& out, const char* label) {
-  constexpr std::size_t width = ResultStreams::width;
   char field[width];
   std::memset(field, ' ', width);
   std::memcpy(field, label, std::strlen(label));
@@ -97,15 +101,15 @@ void ResultStreams::write_header() {
 }
 
 void ResultStreams::write_console_row(double t, const State& y) {
-  put_field<Adjust::left>(console_, t, format_general);
-  for (double component : y) put_field<Adjust::left>(console_, component, format_general);
+  put_left_adjusted(console_, t);
+  for (double component : y) put_left_adjusted(console_, component);
   console_.end_line();
 }
 
 void ResultStreams::write_file_row(double t, const State& y) {
   if (file_.failed()) return;
-  put_field<Adjust::right>(file_, t, format_fixed);
-  for (double component : y) put_field<Adjust::right>(file_, component, format_fixed);
+  put_right_adjusted(file_, t);
+  for (double component : y) put_right_adjusted(file_, component);
   file_.end_line();
 }
 
