@@ -48,7 +48,7 @@ constexpr char digit_pairs[] =
 // The last `count` decimal digits of value, with leading zeros. Integers of
 // 32 bits make the pairs cheaper where the value allows them.
 template <typename Unsigned>
-inline char* put_digit_pairs(char* out, Unsigned value, int count) {
+char* put_digit_pairs(char* out, Unsigned value, int count) {
   int i = count;
   while (i >= 2) {
     std::memcpy(out + i - 2, digit_pairs + 2 * (value % 100), 2);
@@ -62,6 +62,14 @@ inline char* put_digit_pairs(char* out, Unsigned value, int count) {
 char* put_digits(char* out, std::uint64_t value, int count) {
   if (value <= UINT32_MAX) return put_digit_pairs(out, static_cast<std::uint32_t>(value), count);
   return put_digit_pairs(out, value, count);
+}
+
+// The six decimals, below 10^6, as three pairs.
+void put_six_digits(char* out, std::uint32_t value) {
+  const std::uint32_t last_four = value % 10000;
+  std::memcpy(out, digit_pairs + 2 * (value / 10000), 2);
+  std::memcpy(out + 2, digit_pairs + 2 * (last_four / 100), 2);
+  std::memcpy(out + 4, digit_pairs + 2 * (last_four % 100), 2);
 }
 
 // The digits of value, at least one, ending just before `end`; returns
@@ -176,8 +184,9 @@ char* format_fixed_ending_at(double value, char* end) {
         surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus);
     const auto fraction = static_cast<std::uint32_t>(units % powers_of_10[fixed_decimals]);
     const std::uint64_t integer = units / powers_of_10[fixed_decimals];
+    static_assert(fixed_decimals == 6, "the decimals are written as three pairs");
     p -= fixed_decimals;
-    put_digit_pairs(p, fraction, fixed_decimals);
+    put_six_digits(p, fraction);
     *--p = '.';
     p = integer <= UINT32_MAX ? put_digits_backward(p, static_cast<std::uint32_t>(integer))
                               : put_digits_backward(p, integer);
