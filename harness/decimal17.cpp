@@ -85,7 +85,8 @@ bool scale_exactly(std::uint64_t m, int k, int exponent, std::uint64_t& signific
   if (q < 0 || q > PowersOf5::max) return false;
   const int shift = -(k + q);
   // With the exponent right or one too low the scaled value is below
-  // 10^18 < 2^64: an integer result fits, and a fraction ends above bit 117.
+  // 10^18 < 2^64, so an integer result fits in 64 bits; m * 5^q is below
+  // 2^116, so the product fits in 128.
   if (shift <= 0) {
     significand = (m * pow5(q)) << -shift;
     return true;

@@ -40,6 +40,14 @@ class CompareMethods(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir)
 
+    def rewrite(self, program, change):
+        """Replaces a results file's lines by change(lines)."""
+        path = os.path.join(self.runs, program, "1.txt")
+        with open(path) as f:
+            lines = f.readlines()
+        with open(path, "w") as f:
+            f.writelines(change(lines))
+
     def compare(self):
         return subprocess.run([sys.executable, TOOL, self.runs, self.out],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -70,23 +78,14 @@ class CompareMethods(unittest.TestCase):
         self.assertFalse(os.path.exists(self.out))
 
     def test_malformed_results_file_is_named_with_its_line(self):
-        path = os.path.join(self.runs, "fourslope", "1.txt")
-        with open(path) as f:
-            lines = f.readlines()
-        lines[7] = "            0.017500            9.1x2\n"
-        with open(path, "w") as f:
-            f.writelines(lines)
+        self.rewrite("fourslope", lambda lines: lines[:7] + ["      0.017500      9.1x2\n"] + lines[8:])
         result = self.compare()
         self.assertNotEqual(result.returncode, 0)
         self.assertIn(os.path.join("fourslope", "1.txt") + ": line 8", result.stderr)
         self.assertFalse(os.path.exists(self.out))
 
     def test_truncated_results_file_is_named_with_its_row_count(self):
-        path = os.path.join(self.runs, "oneslope", "1.txt")
-        with open(path) as f:
-            lines = f.readlines()
-        with open(path, "w") as f:
-            f.writelines(lines[:300])
+        self.rewrite("oneslope", lambda lines: lines[:300])
         result = self.compare()
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("300 rows, expected 601", result.stderr)
