@@ -35,7 +35,9 @@ int open_for_writing(const char* name) {
 int move_above_standard_streams(int fd) {
   if (fd < 0 || fd > diagnostics) return fd;
   const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, diagnostics + 1);
-  const int error = errno;
+  // Linux says EINVAL when the descriptor limit is below the lowest number
+  // asked for (`ulimit -n 3`): for the user that is too many open files.
+  const int error = moved < 0 && errno == EINVAL ? EMFILE : errno;
   ::close(fd);
   errno = error;
   return moved;
@@ -66,6 +68,11 @@ int wait_until_writable(int fd) {
 }  // namespace
 
 int create_results_file(const char* name, int& fd) {
+  // Asked before opening too: when "1.txt" leads to a pipe or FIFO on
+  // standard output (a link to /dev/stdout) whose reader has left, opening
+  // it would wait for a reader for ever.
+  struct stat named;
+  if (::stat(name, &named) == 0 && is_console_file(named)) return error_same_file_as_console;
   const int opened = move_above_standard_streams(open_for_writing(name));
   if (opened < 0) return errno;
   struct stat file;

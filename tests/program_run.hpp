@@ -2,6 +2,8 @@
 // Runs the real programs through /bin/sh in a fresh temporary directory, so
 // that redirections, pipes and the working-directory file are the real ones.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,9 +66,27 @@ class ProgramDirectory : public ::testing::Test {
     return result;
   }
 
+  // The command text that starts `program` without privileges, for a fault
+  // root would never meet (root may write anywhere). As root, as in CI, it
+  // runs as nobody a copy of the program in the directory, which nobody may
+  // then enter and read; any other user is unprivileged already.
+  std::string unprivileged(const std::string& program) {
+    namespace fs = std::filesystem;
+    if (geteuid() != 0) return quoted(program);
+    const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    const fs::path copy = dir_ / "unprivileged" / fs::path(program).filename();
+    fs::create_directory(copy.parent_path());
+    fs::copy_file(program, copy);
+    for (const fs::path& path : {dir_, copy.parent_path(), copy}) fs::permissions(path, readable);
+    return "setpriv --reuid=nobody --regid=nogroup --clear-groups " + quoted(copy.string());
+  }
+
   std::filesystem::path dir_;
 
  private:
+  static std::string quoted(const std::string& text) { return "'" + escape(text) + "'"; }
+
   static std::string escape(const std::string& text) {
     std::string escaped;
     for (char c : text) escaped += c == '\'' ? std::string("'\\''") : std::string(1, c);

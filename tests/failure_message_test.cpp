@@ -1,0 +1,69 @@
+#include "harness/failure_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/platform.hpp"
+
+namespace {
+
+struct NameCase {
+  const char* invoked_as;
+  const char* name;
+};
+
+TEST(ProgramName, LastComponentWithoutExe) {
+  const NameCase cases[] = {
+      {"/usr/bin/oneslope", "oneslope"},
+      {"C:\\bin\\twoslope.EXE", "twoslope"},
+      {"fourslope.exe", "fourslope"},
+      {"./oneslope", "oneslope"},
+      {"", "slopes"},
+      {nullptr, "slopes"},
+      {"/usr/bin/", "slopes"},
+      {".exe", "slopes"},
+  };
+  for (const NameCase& c : cases) {
+    const ProgramName name = program_name(c.invoked_as);
+    EXPECT_EQ(std::string(name.text, name.length), c.name) << (c.invoked_as ? c.invoked_as : "null");
+  }
+}
+
+std::string line_for(const std::string& invoked_as, const char* reason) {
+  char line[max_failure_line];
+  const std::size_t length =
+      failure_line(line, program_name(invoked_as.c_str()), "write", "1.txt", reason);
+  EXPECT_LE(length, max_failure_line);
+  return std::string(line, length);
+}
+
+const std::string line_end(platform::line_end.bytes, platform::line_end.length);
+
+TEST(FailureLine, NameWhatFileReasonAndLineEnd) {
+  EXPECT_EQ(line_for("/usr/bin/oneslope", "No space left on device"),
+            "oneslope: cannot write 1.txt: No space left on device" + line_end);
+}
+
+// A name too long for the line is shortened; the reason and the line end
+// always stay whole.
+TEST(FailureLine, LongNamesAreShortenedNeverTheReason) {
+  const std::string reason = "Disk quota exceeded";
+  const std::string rest = ": cannot write 1.txt: " + reason + line_end;
+  for (const std::size_t length : {300u, 600u, 5000u}) {
+    const std::string name(length, 'n');
+    const std::string line = line_for("/some/where/" + name, reason.c_str());
+    ASSERT_GT(line.size(), rest.size());
+    const std::string shown = line.substr(0, line.size() - rest.size());
+    EXPECT_EQ(line.substr(shown.size()), rest) << length;
+    EXPECT_EQ(shown, name.substr(0, shown.size())) << length;
+    EXPECT_GE(shown.size(), 64u) << "still recognisable";
+  }
+}
+
+TEST(FailureReason, SameFileAsTheConsoleHasItsOwnWords) {
+  EXPECT_STREQ(failure_reason(platform::error_same_file_as_console),
+               "it is the file standard output goes to");
+}
+
+}  // namespace
