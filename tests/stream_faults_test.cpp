@@ -100,9 +100,10 @@ const ShellCase shell_cases[] = {
     {"ResultsFileLinkedToAPipeOnStandardOutput", false,
      "ln -s /dev/stdout 1.txt && { \"$PROGRAM\"; echo $? >\"$STATUS\"; } | cat; rm 1.txt", 1,
      same_file, Console::whole, File::none},
-    // Opening the link would wait for ever for a reader of the FIFO.
+    // Opening the link would wait for ever for a reader of the FIFO (the
+    // timeout only turns such a hang into a failure).
     {"ResultsFileLinkedToAFifoOnStandardOutputThatNobodyReads", false,
-     "mkfifo fifo && ln -s /dev/stdout 1.txt && "
+     "mkfifo fifo && ln -s /dev/stdout 1.txt && timeout 60 "
      "sh -c 'exec 3<>fifo >fifo 3>&- && exec \"$0\"' \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt",
      1, same_file, Console::none, File::none},
     // SIGXFSZ once ended the run mid-console with nothing said.
