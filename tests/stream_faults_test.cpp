@@ -67,6 +67,7 @@ struct ShellCase {
   const char* error;  // what the stderr line says after the name; "" for none
   Console console;
   File file;
+  bool three_descriptors = false;  // run under `ulimit -n 3`
 };
 void PrintTo(const ShellCase& c, std::ostream* out) { *out << c.name; }
 
@@ -113,13 +114,29 @@ const ShellCase shell_cases[] = {
     // reason was "Invalid argument".
     {"DescriptorLimitWithStandardInputClosed", true,
      "(exec <&- && ulimit -n 3 && exec \"$PROGRAM\")", 1,
-     "cannot create 1.txt: Too many open files", Console::whole, File::older},
+     "cannot create 1.txt: Too many open files", Console::whole, File::older, true},
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
 
 using ShellFaults = AgainstAGoodRun<std::tuple<Program, ShellCase>>;
 
 TEST_P(ShellFaults, ConsoleFileStatusAndMessage) {
   const ShellCase& fault = std::get<1>(GetParam());
+  if (fault.three_descriptors && address_sanitizer) {
+    GTEST_SKIP() << "the AddressSanitizer runtime never starts with 3 descriptors: it loops "
+                    "reserving the standard ones (the plain build runs this case)";
+  }
   if (fault.older_file) std::ofstream(dir_ / "1.txt") << older_results;
   const ProgramRun run = this->run(program().path, fault.command);
   EXPECT_EQ(run.status, fault.status);
@@ -188,8 +205,10 @@ TEST_P(InjectedFaults, ConsoleFileStatusAndMessage) {
   // a link on the way, and an open by the name as the program writes it.
   std::string paths = " -P '" + (fs::canonical(dir_) / fault.path).string() + "'";
   if (call == "openat") paths += std::string(" -P ") + fault.path;
-  const ProgramRun run =
-      this->run(program().path, "'" + strace + "' -o trace -e trace=" + call + " -e inject=" +
+  // LeakSanitizer cannot work under ptrace; the other runs check for leaks.
+  const ProgramRun run = this->run(
+      program().path, "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + strace +
+                          "' -o trace -e trace=" + call + " -e inject=" +
                                     fault.inject + paths + " \"$PROGRAM\"");
   const std::string trace = read_file(dir_ / "trace");
   EXPECT_NE(trace.find("(INJECTED)"), std::string::npos) << "the fault never happened:\n" << trace;
