@@ -206,10 +206,10 @@ TEST_P(InjectedFaults, ConsoleFileStatusAndMessage) {
   std::string paths = " -P '" + (fs::canonical(dir_) / fault.path).string() + "'";
   if (call == "openat") paths += std::string(" -P ") + fault.path;
   // LeakSanitizer cannot work under ptrace; the other runs check for leaks.
-  const ProgramRun run = this->run(
-      program().path, "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + strace +
-                          "' -o trace -e trace=" + call + " -e inject=" +
-                                    fault.inject + paths + " \"$PROGRAM\"");
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+                              strace + "' -o trace -e trace=" + call + " -e inject=" +
+                              fault.inject + paths + " \"$PROGRAM\"";
+  const ProgramRun run = this->run(program().path, command);
   const std::string trace = read_file(dir_ / "trace");
   EXPECT_NE(trace.find("(INJECTED)"), std::string::npos) << "the fault never happened:\n" << trace;
   EXPECT_EQ(run.status, fault.status);
