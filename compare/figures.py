@@ -26,6 +26,7 @@ CONVERGENCE_SIZE = (1200, 900)
 COLOURS = {"euler": "red", "modified_euler": "blue", "runge_kutta": "dark-green"}
 
 PROGRAMS_SCRIPT = """
+set encoding utf8
 set terminal pngcairo size {w},{h} font ",10"
 
 set output "{out}/phase_plane.png"
@@ -77,6 +78,7 @@ plot "{data}/fourslope.dat" using 1:2 with lines title "y0 (left axis)" lc "dark
 """
 
 CONVERGENCE_SCRIPT = """
+set encoding utf8
 set terminal pngcairo size {w},{h} font ",10"
 set output "{out}/convergence.png"
 set multiplot layout 2,2 title "Convergence of the three methods: error at the end (Euclidean norm) as the step count doubles from the programs' 600 and 200"
@@ -106,7 +108,7 @@ def write_program_data(path, rows):
 def write_study_data(path, series, order):
     """steps h evaluations error round-off slope, where slope is the
     method's order drawn through the last row that round-off leaves alone."""
-    anchor = [row for row in series if not row.roundoff_bound][-1]
+    anchor = ([row for row in series if not row.roundoff_bound] or series)[-1]
     with open(path, "w") as f:
         for row in series:
             slope = anchor.error * (row.h / anchor.h) ** order
@@ -140,7 +142,7 @@ def convergence_panels(data):
 
 def gnuplot(script):
     try:
-        result = subprocess.run(["gnuplot"], input=script, universal_newlines=True,
+        result = subprocess.run(["gnuplot"], input=script, encoding="utf-8",
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     except OSError as error:
         raise Failure("gnuplot: cannot run it: %s (Debian: apt-get install gnuplot-nox)" % error)
@@ -149,7 +151,9 @@ def gnuplot(script):
 
 
 def publish(scratch, out_dir):
-    """Moves every figure into out_dir, all of them or none."""
+    """Copies every figure into out_dir under a scratch name first, then
+    renames them into place, so that a folder that cannot take them all
+    gets none."""
     staged = []
     try:
         os.makedirs(out_dir, exist_ok=True)

@@ -57,7 +57,7 @@ int usage(const char* why) {
 }
 
 template <typename Named, std::size_t Count>
-const Named* find(const Named (&table)[Count], const char* name) {
+const Named* find_named(const Named (&table)[Count], const char* name) {
   for (const Named& entry : table)
     if (std::strcmp(entry.name, name) == 0) return &entry;
   return nullptr;
@@ -85,9 +85,9 @@ void print_state(long n, double t, const State& y) {
 
 int main(int argc, char** argv) {
   if (argc != 6) return usage("five arguments expected");
-  const NamedStepper* method = find(steppers, argv[1]);
+  const NamedStepper* method = find_named(steppers, argv[1]);
   if (!method) return usage("unknown method");
-  const NamedModel* model = find(models, argv[2]);
+  const NamedModel* model = find_named(models, argv[2]);
   if (!model) return usage("unknown model");
   double h;
   if (!parse_step(argv[3], h)) return usage("STEP must be a positive finite number");
