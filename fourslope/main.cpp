@@ -2,7 +2,7 @@
 #include "harness/simulation.hpp"
 #include "runge_kutta_step.hpp"
 
-int main() {
+int main(int, char* argv[]) {
   const RunPlan plan = {
       "Programma C++ METOD RUNGE-KUTTA ",
       {10, 0},
@@ -12,5 +12,5 @@ int main() {
       cubic_oscillator_rhs,
       runge_kutta_step,
   };
-  return run_simulation(plan);
+  return run_simulation(plan, argv[0]);
 }

@@ -2,7 +2,7 @@
 #include "harness/simulation.hpp"
 #include "rotation_model.hpp"
 
-int main() {
+int main(int, char* argv[]) {
   const RunPlan plan = {
       "Programma C++ PROSTOI METOD EILERA ",
       rotation_start,
@@ -12,5 +12,5 @@ int main() {
       rotation_rhs,
       euler_step,
   };
-  return run_simulation(plan);
+  return run_simulation(plan, argv[0]);
 }

@@ -2,7 +2,7 @@
 #include "modified_euler_step.hpp"
 #include "oneslope/rotation_model.hpp"
 
-int main() {
+int main(int, char* argv[]) {
   const RunPlan plan = {
       "Programma C++ MODIF. METOD EILERA ",
       rotation_start,
@@ -12,5 +12,5 @@ int main() {
       rotation_rhs,
       modified_euler_step,
   };
-  return run_simulation(plan);
+  return run_simulation(plan, argv[0]);
 }
