@@ -145,6 +145,26 @@ class CompareMethods(unittest.TestCase):
             with self.subTest(message):
                 self.assertFailsNaming(self.compare(python, env), message)
 
+    def test_python_finder_looks_past_a_python3_without_mpmath(self):
+        # A pyenv or virtualenv python3 first on PATH does not see Debian's
+        # python3-mpmath; Debian's own python3 does.
+        fake = os.path.join(self.dir, "python3")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\nexit 1\n")
+        os.chmod(fake, 0o755)
+        result = subprocess.run(["bash", os.path.join(ROOT, "compare", "python-with-mpmath")],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True,
+                                env=dict(os.environ, PATH=self.dir + os.pathsep + "/usr/bin:/bin"))
+        debian_has_mpmath = os.access("/usr/bin/python3", os.X_OK) and subprocess.run(
+            ["/usr/bin/python3", "-c", "import mpmath"], stderr=subprocess.DEVNULL).returncode == 0
+        if debian_has_mpmath:
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.path.dirname(os.path.realpath(result.stdout.strip())),
+                             os.path.dirname(os.path.realpath("/usr/bin/python3")))
+        else:
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("apt-get install python3-mpmath", result.stderr)
+
     def test_unusable_output_folder_is_named(self):
         with open(self.out, "w") as f:
             f.write("a file where the figures' folder should be\n")
