@@ -1,7 +1,7 @@
 #include "fourslope_plan.hpp"
 #include "harness/simulation.hpp"
 
-int main() {
+int main(int, char* argv[]) {
   const RunPlan plan = fourslope_plan();
-  return run_simulation(plan);
+  return run_simulation(plan, argv[0]);
 }

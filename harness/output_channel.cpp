@@ -1,9 +1,8 @@
 #include "output_channel.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "platform.hpp"
 
 void OutputChannel::put(const char* text, std::size_t length) {
   while (length > 0) {
@@ -18,7 +17,7 @@ void OutputChannel::put(const char* text, std::size_t length) {
 }
 
 void OutputChannel::end_line() {
-  put("\n", 1);
+  put(platform::line_end.bytes, platform::line_end.length);
   flush();
 }
 
@@ -28,16 +27,8 @@ void OutputChannel::fail(int error) {
 }
 
 void OutputChannel::flush() {
-  std::size_t done = 0;
-  while (done < pending_ && !failed()) {
-    const ssize_t written = ::write(fd_, buffer_ + done, pending_ - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written == 0) {
-      fail(EIO);  // no progress and no reason: never loop on it
-    } else if (errno != EINTR) {
-      fail(errno);
-    }
-  }
+  if (pending_ == 0 || failed()) return;
+  const int error = platform::write_all(fd_, buffer_, pending_);
   pending_ = 0;
+  if (error != 0) fail(error);
 }

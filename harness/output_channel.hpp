@@ -24,6 +24,8 @@ class OutputChannel {
   void put(const char* text, std::size_t length);
   // Ends the line and hands everything pending to the system.
   void end_line();
+  // Takes the descriptor of a file opened after construction.
+  void open(int fd) { fd_ = fd; }
   // Marks the channel failed without writing, e.g. when it never opened.
   void fail(int error);
 

@@ -1,13 +1,10 @@
 #include "result_streams.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "number_format.hpp"
+#include "platform.hpp"
 
 namespace {
 
@@ -50,41 +47,18 @@ void put_label(OutputChannel& out, const char* label) {
   put_text(out, field, width);
 }
 
-// "oneslope: cannot write 1.txt: No space left on device"
-void report(const char* action, const char* target, int error) {
-  char line[256] = "";
-  const char* parts[] = {program_invocation_short_name, ": cannot ", action, " ",
-                         target, ": ", std::strerror(error), "\n"};
-  for (const char* part : parts) {
-    std::strncat(line, part, sizeof line - std::strlen(line) - 1);
-  }
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
-}
-
-// A descriptor below 3 would be taken for a standard stream that is closed
-// now: the console text, or a message for stderr, would land in the file.
-int move_above_standard_streams(int fd) {
-  if (fd < 0 || fd > STDERR_FILENO) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return moved;
-}
-
-int create_results_file() {
-  return move_above_standard_streams(
-      ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-}
-
 }  // namespace
 
-ResultStreams::ResultStreams()
-    : console_(STDOUT_FILENO), file_(create_results_file()), file_created_(file_.fd() >= 0) {
-  if (!file_created_) file_.fail(errno);
-  // A reader that leaves the pipe must only silence the console; the default
-  // SIGPIPE would end the run before the file is complete.
-  std::signal(SIGPIPE, SIG_IGN);
+ResultStreams::ResultStreams(const char* invoked_as)
+    : console_(platform::console), file_(-1), program_(program_name(invoked_as)) {
+  platform::prepare_process();
+  int fd = -1;
+  const int error = platform::create_results_file(file_name, fd);
+  if (error == 0) {
+    file_.open(fd);
+  } else {
+    file_.fail(error);
+  }
 }
 
 ResultStreams::~ResultStreams() { close(); }
@@ -116,16 +90,28 @@ void ResultStreams::write_file_row(double t, const State& y) {
 bool ResultStreams::close() {
   if (closed_) return healthy_;
   closed_ = true;
-  if (file_created_ && ::close(file_.fd()) != 0 && errno != EINTR && !file_.failed()) {
-    file_.fail(errno);
+  if (file_.fd() >= 0) {
+    const int error = platform::close_file(file_.fd());
+    if (error != 0 && !file_.failed()) file_.fail(error);
+  }
+  if (!console_.failed()) {
+    const int error = platform::check_console();
+    if (error != 0) console_.fail(error);
   }
   if (file_.failed()) {
-    report(file_created_ ? "write" : "create", file_name, file_.error());
+    report(file_.fd() >= 0 ? "write" : "create", file_name, file_.error());
     healthy_ = false;
   }
+  // A reader that left the pipe wanted no more; that is not a failure.
   if (console_.failed() && console_.error() != EPIPE) {
     report("write", "standard output", console_.error());
     healthy_ = false;
   }
   return healthy_;
+}
+
+void ResultStreams::report(const char* action, const char* target, int error) const {
+  char line[max_failure_line];
+  const std::size_t length = failure_line(line, program_, action, target, failure_reason(error));
+  platform::write_all(platform::diagnostics, line, length);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "failure_message.hpp"
 #include "output_channel.hpp"
 #include "state.hpp"
 
@@ -13,8 +14,9 @@ class ResultStreams {
  public:
   static constexpr int width = 20;
 
-  // Creates or truncates "1.txt" in the working directory.
-  ResultStreams();
+  // Creates or truncates "1.txt" in the working directory. Messages on
+  // stderr are signed with the program's name as it was started (argv[0]).
+  explicit ResultStreams(const char* invoked_as = nullptr);
   ~ResultStreams();
   ResultStreams(const ResultStreams&) = delete;
   ResultStreams& operator=(const ResultStreams&) = delete;
@@ -32,9 +34,11 @@ class ResultStreams {
   bool close();
 
  private:
+  void report(const char* action, const char* target, int error) const;
+
   OutputChannel console_;
   OutputChannel file_;
-  bool file_created_;
+  ProgramName program_;
   bool closed_ = false;
   bool healthy_ = true;
 };

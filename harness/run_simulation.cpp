@@ -1,10 +1,10 @@
 #include "result_streams.hpp"
 #include "simulation.hpp"
 
-int run_simulation(const RunPlan& plan) {
+int run_simulation(const RunPlan& plan, const char* invoked_as) {
   double t = 0;
   State y = plan.y_init;
-  ResultStreams streams;
+  ResultStreams streams(invoked_as);
   streams.write_banner(plan.banner);
   streams.write_header();
   streams.write_console_row(t, y);

@@ -5,5 +5,6 @@
 
 // Runs plan from t = 0: the console gets the banner, the header and the state
 // after every block; "1.txt" gets every state. Returns the exit status: 0, or
-// 1 when a stream failed in a way the user must hear of (said on stderr).
-int run_simulation(const RunPlan& plan);
+// 1 when a stream failed in a way the user must hear of (said on stderr,
+// under the name the program was started by: argv[0]).
+int run_simulation(const RunPlan& plan, const char* invoked_as = nullptr);

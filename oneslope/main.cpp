@@ -1,7 +1,7 @@
 #include "harness/simulation.hpp"
 #include "oneslope_plan.hpp"
 
-int main() {
+int main(int, char* argv[]) {
   const RunPlan plan = oneslope_plan();
-  return run_simulation(plan);
+  return run_simulation(plan, argv[0]);
 }

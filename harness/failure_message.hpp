@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+// The name a message starts with: the last component of how the program was
+// started (argv[0]), without a Windows ".exe"; "slopes" when there is none.
+//   "/usr/bin/oneslope"      -> "oneslope"
+//   "C:\\bin\\twoslope.EXE"  -> "twoslope"
+struct ProgramName {
+  const char* text;
+  std::size_t length;
+};
+ProgramName program_name(const char* invoked_as);
+
+constexpr std::size_t max_failure_line = 512;
+
+// "oneslope: cannot write 1.txt: No space left on device" and the host's
+// line end, always whole: a name too long for the line is shortened, never
+// the reason. `action` and `target` are the streams' own short words.
+// Writes at most max_failure_line bytes to line; returns how many.
+std::size_t failure_line(char* line, ProgramName program, const char* action,
+                         const char* target, const char* reason);
+
+// The words for an error of the streams: the C library's for an errno value.
+const char* failure_reason(int error);

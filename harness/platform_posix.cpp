@@ -1,0 +1,117 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform.hpp"
+
+namespace platform {
+
+const LineEnd line_end = {{'\n', '\0'}, 1};
+
+void prepare_process() {
+  // Both signals would end the run at the first write that meets them, with
+  // "1.txt" cut short and nothing said; ignored, they come back as EPIPE and
+  // EFBIG from that write.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+int open_for_writing(const char* name) {
+  int fd;
+  do {
+    fd = ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A descriptor below 3 would be taken for a standard stream that is closed
+// now: the console text, or a message for stderr, would land in the file.
+int move_above_standard_streams(int fd) {
+  if (fd < 0 || fd > diagnostics) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, diagnostics + 1);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
+bool is_console_file(const struct stat& file) {
+  struct stat out;
+  return ::fstat(console, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+}
+
+int empty(int fd, const struct stat& file) {
+  // A device or a pipe has nothing to empty (and refuses ftruncate).
+  if (!S_ISREG(file.st_mode)) return 0;
+  while (::ftruncate(fd, 0) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int wait_until_writable(int fd) {
+  struct pollfd ready = {fd, POLLOUT, 0};
+  while (::poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int create_results_file(const char* name, int& fd) {
+  const int opened = move_above_standard_streams(open_for_writing(name));
+  if (opened < 0) return errno;
+  struct stat file;
+  int error = ::fstat(opened, &file) != 0 ? errno : 0;
+  if (error == 0 && is_console_file(file)) error = error_same_file_as_console;
+  if (error == 0) error = empty(opened, file);
+  if (error != 0) {
+    ::close(opened);
+    return error;
+  }
+  fd = opened;
+  return 0;
+}
+
+int write_all(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written > 0) {
+      data += written;
+      length -= static_cast<std::size_t>(written);
+    } else if (written == 0) {
+      return EIO;  // no progress and no reason: never loop on it
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A non-blocking descriptor whose reader is slow: wait, do not spin.
+      if (const int error = wait_until_writable(fd)) return error;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+int close_file(int fd) {
+  // Never retried: Linux frees the descriptor even when close reports
+  // EINTR, and a second close could hit another file. Whether the data
+  // reached the file is then unknown, so EINTR is reported, not success.
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+int check_console() {
+  // Every close runs the file system's flush, which is where NFS, FUSE and
+  // quotas report what writes did not: closing a copy asks that of
+  // standard output while leaving it open.
+  const int copy = ::fcntl(console, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return errno;
+  return close_file(copy);
+}
+
+}  // namespace platform
