@@ -1,12 +1,14 @@
 // fixed_step_run METHOD MODEL STEP STEPS EVERY
 //
-// Runs one of the programs' methods on one of their models from the model's
-// start at t = 0, STEPS steps of STEP, in the drivers' own way (the stepper
-// called once per step on a running t and y), and prints the initial state
-// and the state after every EVERY-th step as "n t y0 y1", the numbers as
-// hexadecimal floats so that a reader gets every bit.
-//   METHOD  euler | modified_euler | runge_kutta
-//   MODEL   rotation (from (10000, 0)) | cubic_oscillator (from (10, 0))
+// Runs the stepper of one program's plan on the model of another's, from
+// that plan's start at t = 0, STEPS steps of STEP, in the run driver's way
+// (the stepper called once per step on a running t and y), and prints the
+// initial state and the state after every EVERY-th step as "n t y0 y1", the
+// numbers as hexadecimal floats so that a reader gets every bit.
+//   METHOD  euler (oneslope's) | modified_euler (twoslope's) |
+//           runge_kutta (fourslope's)
+//   MODEL   rotation (oneslope's, from (10000, 0)) |
+//           cubic_oscillator (fourslope's, from (10, 0))
 //   STEP    a positive finite double, e.g. 0x1.47ae147ae147bp-9 (strtod)
 #include <cerrno>
 #include <cmath>
@@ -14,37 +16,29 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fourslope/cubic_oscillator.hpp"
-#include "fourslope/runge_kutta_step.hpp"
-#include "harness/state.hpp"
-#include "oneslope/euler_step.hpp"
-#include "oneslope/rotation_model.hpp"
-#include "twoslope/modified_euler_step.hpp"
+#include "fourslope/fourslope_plan.hpp"
+#include "harness/run_plan.hpp"
+#include "oneslope/oneslope_plan.hpp"
+#include "twoslope/twoslope_plan.hpp"
 
 namespace {
 
-struct NamedStepper {
+// Taken from the programs' plans, so that these runs use whatever the
+// programs use.
+struct NamedPlan {
   const char* name;
-  Stepper stepper;
+  RunPlan (*plan)();
 };
 
-struct NamedModel {
-  const char* name;
-  RightHandSide rhs;
-  State start;
+const NamedPlan methods[] = {
+    {"euler", oneslope_plan},
+    {"modified_euler", twoslope_plan},
+    {"runge_kutta", fourslope_plan},
 };
 
-const NamedStepper steppers[] = {
-    {"euler", euler_step},
-    {"modified_euler", modified_euler_step},
-    {"runge_kutta", runge_kutta_step},
-};
-
-// fourslope's start, which its entry point keeps to itself; the comparison
-// tool checks these runs against the programs' results files.
-const NamedModel models[] = {
-    {"rotation", rotation_rhs, rotation_start},
-    {"cubic_oscillator", cubic_oscillator_rhs, {10, 0}},
+const NamedPlan models[] = {
+    {"rotation", oneslope_plan},
+    {"cubic_oscillator", fourslope_plan},
 };
 
 int usage(const char* why) {
@@ -56,9 +50,9 @@ int usage(const char* why) {
   return 2;
 }
 
-template <typename Named, std::size_t Count>
-const Named* find_named(const Named (&table)[Count], const char* name) {
-  for (const Named& entry : table)
+template <std::size_t Count>
+const NamedPlan* find_named(const NamedPlan (&table)[Count], const char* name) {
+  for (const NamedPlan& entry : table)
     if (std::strcmp(entry.name, name) == 0) return &entry;
   return nullptr;
 }
@@ -85,9 +79,9 @@ void print_state(long n, double t, const State& y) {
 
 int main(int argc, char** argv) {
   if (argc != 6) return usage("five arguments expected");
-  const NamedStepper* method = find_named(steppers, argv[1]);
+  const NamedPlan* method = find_named(methods, argv[1]);
   if (!method) return usage("unknown method");
-  const NamedModel* model = find_named(models, argv[2]);
+  const NamedPlan* model = find_named(models, argv[2]);
   if (!model) return usage("unknown model");
   double h;
   if (!parse_step(argv[3], h)) return usage("STEP must be a positive finite number");
@@ -96,11 +90,13 @@ int main(int argc, char** argv) {
   if (!parse_count(argv[4], steps) || !parse_count(argv[5], every))
     return usage("STEPS and EVERY must be positive integers");
 
+  const Stepper stepper = method->plan().stepper;
+  const RunPlan model_plan = model->plan();
   double t = 0;
-  State y = model->start;
+  State y = model_plan.y_init;
   print_state(0, t, y);
   for (long n = 1; n <= steps; ++n) {
-    method->stepper(t, y, h, model->rhs);
+    stepper(t, y, h, model_plan.rhs);
     if (n % every == 0) print_state(n, t, y);
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -1,8 +1,9 @@
 """Runs of the programs' own steppers and models through fixed_step_run.
 
 The programs take no arguments, so another step size needs another driver:
-fixed_step_run links the very stepper and model objects the programs link,
-and prints every state in hexadecimal, which float.fromhex reads bit for bit.
+fixed_step_run takes its steppers, models and starts from the programs' own
+plans, and prints every state in hexadecimal, which float.fromhex reads bit
+for bit.
 """
 import collections
 import subprocess
