@@ -17,8 +17,8 @@ except ImportError:
     mpmath = None
 
 DIGITS = (30, 40)
-# Far below the spacing of doubles at any value compared (about 1e-18 at the
-# smallest |y0| near a zero crossing that a console time meets).
+# Far below the spacing of doubles near any value compared: 2.8e-17 at
+# |y0| = 0.13, the smallest after t = 0.
 TRUSTED = 1e-24
 
 

@@ -23,5 +23,5 @@ def fourslope_table(states, reference, disagreement):
                  % (max(cubic_reference.DIGITS), min(cubic_reference.DIGITS)))
     lines.append("it differs by at most %.0e at these times. dy: fourslope's state, every bit of it"
                  % disagreement)
-    lines.append("(from its own stepper and model, checked against its 1.txt), minus the reference.")
+    lines.append("(from its own plan, checked against its 1.txt), minus the reference.")
     return lines
