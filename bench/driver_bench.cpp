@@ -6,30 +6,54 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "fourslope/cubic_oscillator.hpp"
-#include "fourslope/runge_kutta_step.hpp"
+#include "fourslope/fourslope_plan.hpp"
 #include "harness/simulation.hpp"
-#include "oneslope/euler_step.hpp"
-#include "oneslope/rotation_model.hpp"
+#include "oneslope/oneslope_plan.hpp"
 
 namespace {
 
-// The runs write "1.txt" into a directory of their own and their console
-// text to /dev/null; Google Benchmark's report keeps the real output.
+// A failed set-up would measure something else: say so and stop.
+int checked(int result, const char* what) {
+  if (result < 0) {
+    std::fprintf(stderr, "driver_bench: cannot %s: %s\n", what, std::strerror(errno));
+    std::exit(1);
+  }
+  return result;
+}
+
+// The runs write "1.txt" into a directory of their own in the build tree,
+// removed with its files (two of 61 MB at 10^6 steps) at exit; their console
+// text goes to /dev/null, while Google Benchmark's report keeps the real
+// output.
 class QuietDirectory {
  public:
   QuietDirectory() {
-    char pattern[] = "/tmp/slopes-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
-    console_ = dup(STDOUT_FILENO);
-    null_ = open("/dev/null", O_WRONLY);
+    std::snprintf(path_, sizeof path_, "%s/driver-bench-XXXXXX", BENCH_WORK_DIR);
+    if (mkdtemp(path_) == nullptr) checked(-1, "create a directory for the runs");
+    checked(chdir(path_), "enter the directory for the runs");
+    console_ = checked(dup(STDOUT_FILENO), "duplicate standard output");
+    null_ = checked(open("/dev/null", O_WRONLY | O_CLOEXEC), "open /dev/null");
   }
-  void silence() { dup2(null_, STDOUT_FILENO); }
-  void restore() { dup2(console_, STDOUT_FILENO); }
+  ~QuietDirectory() {
+    unlink("1.txt");
+    unlink("rows.txt");
+    if (chdir("..") != 0 || rmdir(path_) != 0) {
+      std::fprintf(stderr, "driver_bench: cannot remove %s: %s\n", path_, std::strerror(errno));
+    }
+  }
+  QuietDirectory(const QuietDirectory&) = delete;
+  QuietDirectory& operator=(const QuietDirectory&) = delete;
+
+  void silence() { checked(dup2(null_, STDOUT_FILENO), "send standard output to /dev/null"); }
+  void restore() { checked(dup2(console_, STDOUT_FILENO), "restore standard output"); }
 
  private:
+  char path_[4096];
   int console_;
   int null_;
 };
@@ -44,7 +68,9 @@ void set_rows(benchmark::State& state, double rows) {
       benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void run_plan(benchmark::State& state, RunPlan plan, double span) {
+// The plan's own span, in `steps` steps.
+void run_plan(benchmark::State& state, RunPlan plan) {
+  const double span = plan.h * (plan.steps_per_block * plan.block_count);
   const int steps = static_cast<int>(state.range(0));
   plan.steps_per_block = steps / plan.block_count;
   plan.h = span / steps;
@@ -54,27 +80,24 @@ void run_plan(benchmark::State& state, RunPlan plan, double span) {
   set_rows(state, steps + 1.0);
 }
 
-void BM_euler_rotation(benchmark::State& state) {
-  run_plan(state, {"Programma C++ PROSTOI METOD EILERA ", rotation_start, 0, 0, 20, rotation_rhs, euler_step},
-           2 * 3.141592653589793);
-}
+void BM_euler_rotation(benchmark::State& state) { run_plan(state, oneslope_plan()); }
 
-void BM_runge_kutta_oscillator(benchmark::State& state) {
-  run_plan(state, {"Programma C++ METOD RUNGE-KUTTA ", {10, 0}, 0, 0, 20, cubic_oscillator_rhs, runge_kutta_step},
-           0.5);
-}
+void BM_runge_kutta_oscillator(benchmark::State& state) { run_plan(state, fourslope_plan()); }
 
 // The floor of a row: one write of its 61 bytes to a file.
 void BM_write_row(benchmark::State& state) {
   quiet();
   const char row[] = "            0.010472        10000.000000          104.719755\n";
-  const int fd = open("rows.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const auto length = static_cast<ssize_t>(sizeof row - 1);
+  const int fd = checked(open("rows.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), "create rows.txt");
   const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    lseek(fd, 0, SEEK_SET);
-    for (int i = 0; i < rows; ++i) benchmark::DoNotOptimize(write(fd, row, sizeof row - 1));
+    checked(static_cast<int>(lseek(fd, 0, SEEK_SET)), "rewind rows.txt");
+    for (int i = 0; i < rows; ++i) {
+      if (write(fd, row, sizeof row - 1) != length) checked(-1, "write rows.txt");
+    }
   }
-  close(fd);
+  checked(close(fd), "close rows.txt");
   set_rows(state, rows);
 }
 

@@ -1,16 +1,7 @@
-#include "cubic_oscillator.hpp"
+#include "fourslope_plan.hpp"
 #include "harness/simulation.hpp"
-#include "runge_kutta_step.hpp"
 
 int main(int, char* argv[]) {
-  const RunPlan plan = {
-      "Programma C++ METOD RUNGE-KUTTA ",
-      {10, 0},
-      0.0025,
-      10,
-      20,
-      cubic_oscillator_rhs,
-      runge_kutta_step,
-  };
+  const RunPlan plan = fourslope_plan();
   return run_simulation(plan, argv[0]);
 }

@@ -1,5 +1,6 @@
 #include "decimal17.hpp"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,27 +21,7 @@ struct PowersOf5 {
 constexpr PowersOf5 powers_of_5;
 
 constexpr std::uint64_t pow5(int j) { return powers_of_5.value[j]; }
-
-struct Binary {
-  std::uint64_t m;  // odd, or 0
-  int k;            // value = m * 2^k
-};
-
-Binary decompose(double magnitude) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52) & 0x7ff;
-  Binary b{bits & ((UINT64_C(1) << 52) - 1), -1074};
-  if (biased != 0) {
-    b.m |= UINT64_C(1) << 52;
-    b.k = biased - 1075;
-  }
-  if (b.m == 0) return b;
-  const int trailing_zeros = __builtin_ctzll(b.m);
-  b.m >>= trailing_zeros;
-  b.k += trailing_zeros;
-  return b;
-}
+static_assert(pow5(PowersOf5::max) < UINT64_C(1) << 63, "a 53-bit m times 5^q stays below 2^116");
 
 // Bits [shift, shift + 64) of a * b, and whether bit shift - 1 is set:
 // the integer part of a * b / 2^shift and whether its fraction is >= 1/2.
@@ -56,10 +37,12 @@ struct Scaled {
 __extension__ typedef unsigned __int128 uint128;
 #endif
 
+// 0 < shift < 64. The caller's a * b is below 2^53 * 5^27 < 2^116 and its
+// integer part at least 10^16 > 2^53, so shift is at most 62.
 Scaled multiply_shift(std::uint64_t a, std::uint64_t b, int shift) {
+  assert(shift > 0 && shift < 64);
 #if defined(DECIMAL17_INT128)
   const uint128 product = static_cast<uint128>(a) * b;
-  if (shift == 0) return {static_cast<std::uint64_t>(product), false};
   return {static_cast<std::uint64_t>(product >> shift), ((product >> (shift - 1)) & 1) != 0};
 #else
   const std::uint64_t a_lo = a & 0xffffffff, a_hi = a >> 32;
@@ -69,24 +52,20 @@ Scaled multiply_shift(std::uint64_t a, std::uint64_t b, int shift) {
   const std::uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xffffffff) + (lo_hi & 0xffffffff);
   const std::uint64_t lo = (middle << 32) | (lo_lo & 0xffffffff);
   const std::uint64_t hi = hi_hi + (hi_lo >> 32) + (lo_hi >> 32) + (middle >> 32);
-  const auto bit = [&](int i) { return ((i < 64 ? lo >> i : hi >> (i - 64)) & 1) != 0; };
-  if (shift == 0) return {lo, false};
-  const std::uint64_t integer = shift < 64 ? (lo >> shift) | (hi << (64 - shift)) : hi >> (shift - 64);
-  return {integer, bit(shift - 1)};
+  return {(lo >> shift) | (hi << (64 - shift)), ((lo >> (shift - 1)) & 1) != 0};
 #endif
 }
 
 // Exact in integers for values from about 10^-11 up to 10^17 (all that the
 // programs print): m * 2^k * 10^q = m * 5^q * 2^(k + q) with 5^q below
-// 2^64, and the product rounded at the binary point. m need not be odd.
-// Returns false outside that range.
+// 2^64, and the product rounded at the binary point. m is below 2^53 and
+// need not be odd. Returns false outside that range.
 bool scale_exactly(std::uint64_t m, int k, int exponent, std::uint64_t& significand) {
   const int q = Decimal17::digits - 1 - exponent;
   if (q < 0 || q > PowersOf5::max) return false;
   const int shift = -(k + q);
-  // With the exponent right or one too low the scaled value is below
-  // 10^18 < 2^64, so an integer result fits in 64 bits; m * 5^q is below
-  // 2^116, so the product fits in 128.
+  // With the exponent right or one too low the scaled value lies in
+  // [10^16, 10^18), below 2^64.
   if (shift <= 0) {
     significand = (m * pow5(q)) << -shift;
     return true;
@@ -96,36 +75,25 @@ bool scale_exactly(std::uint64_t m, int k, int exponent, std::uint64_t& signific
   return true;
 }
 
-// A double m * 2^k (m odd) with k < 0 has the exact decimal expansion
-// (m * 5^-k) * 10^k, and m * 5^-k is odd, so that expansion has exactly as
-// many significant digits as m * 5^-k has digits, the last of them a 5.
-// The 17-digit rounding is therefore a tie exactly when m * 5^-k has 18
-// digits, which needs 5^-k < 10^18, i.e. -k <= 25. For k >= 0 the value is an
-// integer with fewer than 18 significant digits or without a final 5.
-bool is_tie_at_17_digits(Binary b) {
-  if (b.k >= 0 || b.k < -25) return false;
-  const std::uint64_t p = pow5(-b.k);
-  return (pow10_17 + p - 1) / p <= b.m && b.m <= (10 * pow10_17 - 1) / p;
-}
-
-// Any finite double through the library's exact conversion, which rounds
-// ties to even: a tie is found beforehand and rounded away from zero.
-Decimal17 convert_by_library(double magnitude, Binary b) {
-  const bool tie = is_tie_at_17_digits(b);
-  const int precision = Decimal17::digits - 1 + (tie ? 1 : 0);
-  char text[40];
+// Beyond the integer range, through the library's exact conversion. It
+// rounds ties to even where the digits rule rounds them away from zero, but
+// no double out there is a tie at the 17th digit. A double m * 2^-j (m odd,
+// j > 0) expands exactly to (m * 5^j) * 10^-j, whose digits are those of
+// m * 5^j, the last a 5: a tie exactly when m * 5^j has 18 digits. With
+// m < 2^53 that needs 5^j > 10^17 / 2^53, so j >= 2, and 5^j < 10^18, so
+// j <= 25: every tie lies between 2^-25 (about 3.0e-8) and (2^53 - 1) / 4
+// (about 2.3e15). An integer tie would have an odd part of 18 digits, more
+// than 53 bits hold.
+Decimal17 convert_by_library(double magnitude) {
+  char text[32];
   const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                 std::chars_format::scientific, precision);
+                                 std::chars_format::scientific, Decimal17::digits - 1);
+  assert(end.ec == std::errc());
   Decimal17 result{static_cast<std::uint64_t>(text[0] - '0'), 0};
   const char* p = text + 2;
   for (; *p != 'e'; ++p) result.significand = result.significand * 10 + (*p - '0');
   std::from_chars(p + 2, end.ptr, result.exponent);
   if (p[1] == '-') result.exponent = -result.exponent;
-  if (tie) result.significand = result.significand / 10 + 1;  // the 18th digit is the 5
-  if (result.significand == pow10_17) {
-    result.significand /= 10;
-    ++result.exponent;
-  }
   return result;
 }
 
@@ -136,6 +104,7 @@ Decimal17 to_decimal17(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0x7ff) return {0, 0, false};
   if (biased != 0) {
     const std::uint64_t m = (bits & ((UINT64_C(1) << 52) - 1)) | UINT64_C(1) << 52;
     const int k = biased - 1075;
@@ -147,13 +116,16 @@ Decimal17 to_decimal17(double value) {
     std::uint64_t significand;
     if (scale_exactly(m, k, guess, significand)) {
       if (significand < pow10_17) return {significand, guess};
+      // The guess was one too low. The next is right, and its 17 digits do
+      // not round up to 10^17: of the doubles in this range, the one nearest
+      // below each power of ten lies more than half a unit of the 17th digit
+      // below it.
       if (scale_exactly(m, k, guess + 1, significand)) {
-        if (significand < pow10_17) return {significand, guess + 1};
-        return {pow10_17 / 10, guess + 2};  // rounded up to a power of ten
+        assert(significand < pow10_17);
+        return {significand, guess + 1};
       }
     }
   }
-  const Binary b = decompose(magnitude);
-  if (b.m == 0) return {0, 0};
-  return convert_by_library(magnitude, b);
+  if (magnitude == 0) return {0, 0};
+  return convert_by_library(magnitude);
 }

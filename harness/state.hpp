@@ -13,4 +13,9 @@ using State = std::array<double, N>;
 using RightHandSide = void (*)(double t, const State& y, State& dydt);
 
 // Advances t and y in place from the start of one step of h to its end.
+// A stepper knows its own step and nothing of the steps before, so it ends
+// by setting t to its start value plus h, one rounded addition: after n
+// steps t is the running sum 0 + h + ... + h, not n * h, and the tables
+// print those sums. The two differ in the last bits after most steps (579
+// of oneslope's 600).
 using Stepper = void (*)(double& t, State& y, double h, RightHandSide rhs);

@@ -1,16 +1,7 @@
-#include "euler_step.hpp"
 #include "harness/simulation.hpp"
-#include "rotation_model.hpp"
+#include "oneslope_plan.hpp"
 
 int main(int, char* argv[]) {
-  const RunPlan plan = {
-      "Programma C++ PROSTOI METOD EILERA ",
-      rotation_start,
-      rotation_step(),
-      rotation_steps_per_block,
-      rotation_block_count,
-      rotation_rhs,
-      euler_step,
-  };
+  const RunPlan plan = oneslope_plan();
   return run_simulation(plan, argv[0]);
 }

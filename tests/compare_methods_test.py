@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The comparison tool on real runs of the programs, and on broken files.
+"""The comparison tool on real runs of the programs, and on broken inputs.
 
-Needs the built programs in $ONESLOPE, $TWOSLOPE and $FOURSLOPE, and gnuplot.
+Needs the built programs in $ONESLOPE, $TWOSLOPE and $FOURSLOPE, the study's
+driver in $FIXED_STEP_RUN, gnuplot, and mpmath in this python3.
 """
 import math
 import os
@@ -15,6 +16,8 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOOL = os.path.join(ROOT, "compare", "compare_methods.py")
 PROGRAMS = ["oneslope", "twoslope", "fourslope"]
+FIGURES = {"phase_plane.png": (900, 600), "radius_error.png": (900, 600),
+           "fourslope.png": (900, 600), "convergence.png": (1200, 900)}
 H = (2 * 3.141592653589793) / 600
 
 
@@ -24,6 +27,12 @@ def png_size(path):
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
     assert header[12:16] == b"IHDR"
     return struct.unpack(">II", header[16:24])
+
+
+def table_after(lines, heading, rows):
+    """The split rows of the table whose heading starts with these words."""
+    first = next(i for i, line in enumerate(lines) if line.split()[:len(heading)] == heading)
+    return [line.split() for line in lines[first + 1:first + 1 + rows]]
 
 
 class CompareMethods(unittest.TestCase):
@@ -48,18 +57,27 @@ class CompareMethods(unittest.TestCase):
         with open(path, "w") as f:
             f.writelines(change(lines))
 
-    def compare(self):
-        return subprocess.run([sys.executable, TOOL, self.runs, self.out],
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def compare(self, python=(sys.executable,), env=None):
+        return subprocess.run(list(python) + [TOOL, self.runs, self.out, os.environ["FIXED_STEP_RUN"]],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True, env=env)
 
-    def test_draws_the_figures_and_tabulates_the_closed_forms(self):
+    def assertFailsNaming(self, result, text):
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(text, result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertFalse(os.path.exists(self.out))
+
+    def test_draws_the_figures_and_tabulates_the_errors(self):
         result = self.compare()
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, "")
-        for figure in ["phase_plane.png", "radius_error.png", "fourslope.png"]:
-            self.assertEqual(png_size(os.path.join(self.out, figure)), (900, 600))
-        table = [line.split() for line in result.stdout.splitlines()[1:22]]
-        self.assertEqual(len(table), 21)
+        for figure, size in FIGURES.items():
+            self.assertEqual(png_size(os.path.join(self.out, figure)), size)
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(FIGURES))
+        lines = result.stdout.splitlines()
+
+        table = table_after(lines, ["t", "oneslope"], 21)
         self.assertEqual(table[0][1:], ["0.000000", "0.000e+00", "0.000000", "0.000e+00"])
         t, euler_dr, euler_dphi, modified_dr, modified_dphi = map(float, table[20])
         # after 600 steps: Euler's radius 10000 (1 + h^2)^300, modified
@@ -69,6 +87,25 @@ class CompareMethods(unittest.TestCase):
         self.assertAlmostEqual(euler_dphi / (600 * (math.atan(H) - H)), 1, places=2)
         self.assertAlmostEqual(modified_dphi / (600 * (math.atan2(H, 1 - H * H / 2) - H)), 1, places=2)
         self.assertAlmostEqual(t, 600 * H, places=6)
+
+        # Reference plus error gives back every console row of fourslope, and
+        # the errors are those of a good but inexact method: neither zero
+        # (the reference is not the program's own arithmetic) nor large.
+        with open(os.path.join(self.runs, "fourslope", "1.txt")) as f:
+            console = [tuple(map(float, line.split())) for line in f.readlines()[::10]]
+        rk_table = table_after(lines, ["t", "reference", "y0"], 21)
+        self.assertEqual(len(rk_table), 21)
+        largest = 0
+        for (t, r0, d0, r1, d1), row in zip((map(float, fields) for fields in rk_table), console):
+            self.assertAlmostEqual(t, row[0], places=6)
+            self.assertAlmostEqual(r0 + d0, row[1], delta=1e-6)
+            self.assertAlmostEqual(r1 + d1, row[2], delta=1e-6)
+            largest = max(largest, abs(d0), abs(d1))
+        self.assertGreater(largest, 1e-5)
+        self.assertLess(largest, 1e-2)
+        agreement = next(line for line in lines if "differs by at most" in line)
+        self.assertLess(float(agreement.split("at most ")[1].split()[0]), 1e-20)
+
 
     def test_missing_results_file_is_named_and_nothing_is_drawn(self):
         os.remove(os.path.join(self.runs, "twoslope", "1.txt"))
@@ -89,6 +126,53 @@ class CompareMethods(unittest.TestCase):
         result = self.compare()
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("300 rows, expected 601", result.stderr)
+
+    def test_results_file_the_steppers_do_not_reproduce_is_named_with_its_row(self):
+        # Well-formed, but not what the programs' own stepper and model give:
+        # the full-precision runs would then be of some other program.
+        self.rewrite("fourslope", lambda lines: lines[:50] + [lines[50].replace("0.125000", "0.125002")]
+                     + lines[51:])
+        self.assertFailsNaming(self.compare(), os.path.join("fourslope", "1.txt") + ": row 51 is")
+
+    def test_missing_tools_are_named_with_their_package(self):
+        no_gnuplot = dict(os.environ, PATH=self.dir)
+        cases = [
+            # -S: a python3 that cannot see the site packages, mpmath among them
+            ((sys.executable, "-S"), None, "python3-mpmath"),
+            ((sys.executable,), no_gnuplot, "gnuplot: not found (Debian: apt-get install gnuplot-nox)"),
+        ]
+        for python, env, message in cases:
+            with self.subTest(message):
+                self.assertFailsNaming(self.compare(python, env), message)
+
+    def test_python_finder_looks_past_a_python3_without_mpmath(self):
+        # A pyenv or virtualenv python3 first on PATH does not see Debian's
+        # python3-mpmath; Debian's own python3 does.
+        fake = os.path.join(self.dir, "python3")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\nexit 1\n")
+        os.chmod(fake, 0o755)
+        result = subprocess.run(["bash", os.path.join(ROOT, "compare", "python-with-mpmath")],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True,
+                                env=dict(os.environ, PATH=self.dir + os.pathsep + "/usr/bin:/bin"))
+        debian_has_mpmath = os.access("/usr/bin/python3", os.X_OK) and subprocess.run(
+            ["/usr/bin/python3", "-c", "import mpmath"], stderr=subprocess.DEVNULL).returncode == 0
+        if debian_has_mpmath:
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.path.dirname(os.path.realpath(result.stdout.strip())),
+                             os.path.dirname(os.path.realpath("/usr/bin/python3")))
+        else:
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("apt-get install python3-mpmath", result.stderr)
+
+    def test_unusable_output_folder_is_named(self):
+        with open(self.out, "w") as f:
+            f.write("a file where the figures' folder should be\n")
+        result = self.compare()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(self.out + ": unusable output folder", result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertTrue(os.path.isfile(self.out))
 
 
 if __name__ == "__main__":

@@ -37,6 +37,8 @@ struct Case {
 
 constexpr double max_double = std::numeric_limits<double>::max();
 constexpr double min_subnormal = std::numeric_limits<double>::denorm_min();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
 TEST(ConsoleFormat, FollowsTheDigitsRule) {
   const Case cases[] = {
@@ -71,6 +73,9 @@ TEST(ConsoleFormat, FollowsTheDigitsRule) {
       {-max_double, "-1.79769313e+308"},
       {min_subnormal, "4.94065646e-324"},
       {2.2250738585072014e-308, "2.22507386e-308"},
+      {infinity, "inf"},
+      {-infinity, "-inf"},
+      {not_a_number, "nan"},
   };
   for (const Case& c : cases) EXPECT_EQ(general(c.value), c.text) << "value " << c.value;
 }
@@ -101,6 +106,9 @@ TEST(FileFormat, FollowsTheDigitsRule) {
       // places beyond the 17th significant digit are zeros
       {1e23, "99999999999999992000000.000000"},
       {1.25e12, "1250000000000.000000"},
+      {infinity, "inf"},
+      {-infinity, "-inf"},
+      {not_a_number, "nan"},
   };
   for (const Case& c : cases) EXPECT_EQ(fixed(c.value), c.text) << "value " << c.value;
 }
@@ -139,6 +147,18 @@ TEST(Decimal17, PinnedCases) {
   EXPECT_EQ(digits_of(to_decimal17(std::ldexp(1.0, -25))), "29802322387695313e-8");
   EXPECT_EQ(digits_of(to_decimal17(max_double)), "17976931348623157e308");
   EXPECT_EQ(digits_of(to_decimal17(min_subnormal)), "49406564584124654e-324");
+}
+
+// Infinities and NaN once sent the conversion reading past the end of the
+// library's text, which has no exponent for them.
+TEST(Decimal17, InfinitiesAndNaNHaveNoDigits) {
+  for (double value : {infinity, -infinity, not_a_number, -not_a_number}) {
+    const Decimal17 decimal = to_decimal17(value);
+    EXPECT_FALSE(decimal.finite) << value;
+    EXPECT_EQ(decimal.significand, 0u) << value;
+    EXPECT_EQ(decimal.exponent, 0) << value;
+  }
+  for (double value : {0.0, min_subnormal, 1.0, max_double}) EXPECT_TRUE(to_decimal17(value).finite);
 }
 
 double from_bits(std::uint64_t bits) {
@@ -185,6 +205,37 @@ TEST(Decimal17, RoundsEveryKindOfTieAwayFromZero) {
       const double value = std::ldexp(static_cast<double>(m), -j);
       ASSERT_EQ(digits_of(to_decimal17(value)), reference_decimal17(value)) << m << " * 2^-" << j;
       ASSERT_EQ(digits_of(to_decimal17(-value)), reference_decimal17(value));
+    }
+  }
+}
+
+// Only the integer path rounds ties away from zero; the library would round
+// them to even. Every tie lies between 2^-25 and (2^53 - 1) / 4, well inside
+// the integer path's range: these are the extremes.
+TEST(Decimal17, TiesAtTheEndsOfTheirRangeRoundAwayFromZero) {
+  const struct {
+    double value;
+    const char* digits;
+  } ties[] = {
+      {std::ldexp(1.0, -25), "29802322387695313e-8"},  // the smallest
+      {std::ldexp(3.0, -25), "89406967163085938e-8"},  // the largest of 2^-25
+      {std::ldexp(4000000000000001.0, -2), "10000000000000003e15"},  // the smallest of 2^-2
+      {std::ldexp(9007199254740991.0, -2), "22517998136852478e15"},  // the largest
+  };
+  for (const auto& tie : ties) {
+    EXPECT_EQ(digits_of(to_decimal17(tie.value)), tie.digits) << std::hexfloat << tie.value;
+    EXPECT_EQ(digits_of(to_decimal17(tie.value)), reference_decimal17(tie.value));
+  }
+}
+
+// The integer path has no case for 17 digits that round up to 10^17: no
+// double from 10^-11 to 10^17 lies within half a unit of the 17th digit
+// below a power of ten. The nearest on either side of each keep their digits.
+TEST(Decimal17, DoublesNextToEachPowerOfTenKeepTheirDigits) {
+  for (int n = -11; n <= 17; ++n) {
+    const double power = std::strtod(("1e" + std::to_string(n)).c_str(), nullptr);
+    for (double value : {std::nextafter(power, 0.0), power, std::nextafter(power, 1e300)}) {
+      EXPECT_EQ(digits_of(to_decimal17(value)), reference_decimal17(value)) << std::hexfloat << value;
     }
   }
 }

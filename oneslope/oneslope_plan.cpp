@@ -1,0 +1,16 @@
+#include "oneslope_plan.hpp"
+
+#include "euler_step.hpp"
+#include "rotation_model.hpp"
+
+RunPlan oneslope_plan() {
+  return {
+      "Programma C++ PROSTOI METOD EILERA ",
+      rotation_start,
+      rotation_step(),
+      rotation_steps_per_block,
+      rotation_block_count,
+      rotation_rhs,
+      euler_step,
+  };
+}

@@ -1,0 +1,16 @@
+#include "twoslope_plan.hpp"
+
+#include "modified_euler_step.hpp"
+#include "oneslope/rotation_model.hpp"
+
+RunPlan twoslope_plan() {
+  return {
+      "Programma C++ MODIF. METOD EILERA ",
+      rotation_start,
+      rotation_step(),
+      rotation_steps_per_block,
+      rotation_block_count,
+      rotation_rhs,
+      modified_euler_step,
+  };
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "harness/run_plan.hpp"
+
+// Modified Euler on the rotation, with the schedule of oneslope.
+RunPlan twoslope_plan();
