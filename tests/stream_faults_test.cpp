@@ -86,10 +86,12 @@ const ShellCase shell_cases[] = {
     // descriptor: the console text must not land in it.
     {"ConsoleClosedFromTheStart", false, "\"$PROGRAM\" >&-", 1,
      "cannot write standard output: Bad file descriptor", Console::none, File::whole},
-    // The default SIGPIPE would end the run with the file still empty.
+    // The default SIGPIPE would end the run with the file still empty. The
+    // reader closes its end and only then lets the program start.
     {"ConsoleReaderGoneBeforeTheRun", false,
-     "{ sleep 0.2; \"$PROGRAM\"; echo $? >\"$STATUS\"; } | true", 0, "", Console::none,
-     File::whole},
+     "mkfifo gone && { cat gone >/dev/null; \"$PROGRAM\"; echo $? >\"$STATUS\"; } | "
+     "{ exec <&-; echo >gone; }",
+     0, "", Console::none, File::whole},
     // Rows and console text once overwrote each other in the one file.
     {"ConsoleRedirectedToTheResultsFile", false, "\"$PROGRAM\" >1.txt", 1, same_file,
      Console::none, File::console},
