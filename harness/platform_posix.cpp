@@ -43,9 +43,13 @@ int move_above_standard_streams(int fd) {
   return moved;
 }
 
+// Rows and console text in one file or pipe would mix. A character device
+// keeps nothing to mix (`ln -s /dev/null 1.txt` with `>/dev/null` discards
+// both, as asked), so it may take both streams.
 bool is_console_file(const struct stat& file) {
   struct stat out;
-  return ::fstat(console, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+  return !S_ISCHR(file.st_mode) && ::fstat(console, &out) == 0 && out.st_dev == file.st_dev &&
+         out.st_ino == file.st_ino;
 }
 
 int empty(int fd, const struct stat& file) {

@@ -109,6 +109,9 @@ const ShellCase shell_cases[] = {
      "mkfifo fifo && ln -s /dev/stdout 1.txt && timeout 60 "
      "sh -c 'exec 3<>fifo >fifo 3>&- && exec \"$0\"' \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt",
      1, same_file, Console::none, File::none},
+    // A device that keeps nothing may take both streams: not a failure.
+    {"BothStreamsDiscarded", false, "ln -s /dev/null 1.txt && \"$PROGRAM\" >/dev/null", 0, "",
+     Console::none, File::none},
     // SIGXFSZ once ended the run mid-console with nothing said.
     {"FileSizeLimit", false, "(ulimit -f 8 && \"$PROGRAM\"; echo $? >\"$STATUS\") | cat", 1,
      "cannot write 1.txt: File too large", Console::whole, File::cut_short},
