@@ -152,8 +152,8 @@ def gnuplot(script):
 
 def publish(scratch, out_dir):
     """Copies every figure into out_dir under a scratch name first, then
-    renames them into place, so that a folder that cannot take them all
-    gets none."""
+    renames them into place: a folder without room or the right to write
+    fails at the copies, before any figure is replaced."""
     staged = []
     try:
         os.makedirs(out_dir, exist_ok=True)

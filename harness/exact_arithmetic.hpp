@@ -7,6 +7,8 @@
 #include <cfloat>
 
 #if defined(_MSC_VER) && !defined(__clang__)
+// Before Visual Studio 2022, /fp:precise allowed contraction too.
+#pragma fp_contract(off)
 #if defined(_M_FP_FAST)
 #error "/fp:fast reorders and approximates double arithmetic; build with /fp:precise"
 #endif

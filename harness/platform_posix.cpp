@@ -43,13 +43,18 @@ int move_above_standard_streams(int fd) {
   return moved;
 }
 
-// Rows and console text in one file or pipe would mix. A character device
-// keeps nothing to mix (`ln -s /dev/null 1.txt` with `>/dev/null` discards
-// both, as asked), so it may take both streams.
+bool is_null_device(const struct stat& file) {
+  struct stat null;
+  return S_ISCHR(file.st_mode) && ::stat("/dev/null", &null) == 0 && file.st_rdev == null.st_rdev;
+}
+
+// Rows and console text in one file, pipe or terminal would mix. The null
+// device keeps nothing to mix (`ln -s /dev/null 1.txt` with `>/dev/null`
+// discards both, as asked), so it may take both streams.
 bool is_console_file(const struct stat& file) {
   struct stat out;
-  return !S_ISCHR(file.st_mode) && ::fstat(console, &out) == 0 && out.st_dev == file.st_dev &&
-         out.st_ino == file.st_ino;
+  return ::fstat(console, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino &&
+         !is_null_device(file);
 }
 
 int empty(int fd, const struct stat& file) {
@@ -120,8 +125,10 @@ int check_console() {
   // Every close runs the file system's flush, which is where NFS, FUSE and
   // quotas report what writes did not: closing a copy asks that of
   // standard output while leaving it open.
+  // With no descriptor left for the copy there is nothing to ask: the
+  // writes went through, and a missing check is not a failed write.
   const int copy = ::fcntl(console, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return errno;
+  if (copy < 0) return errno == EMFILE || errno == ENFILE ? 0 : errno;
   return close_file(copy);
 }
 

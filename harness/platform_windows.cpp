@@ -49,7 +49,9 @@ int move_above_standard_streams(int fd) {
 // Two handles on one file have the same volume and file identity. The
 // FileIdInfo query also answers for a standard handle that wine made from a
 // Unix descriptor, where GetFileInformationByHandle fails; wine then gives
-// the volume as 0, unknown, and the identity alone has to decide.
+// the volume as 0, unknown, and the identity alone has to decide. Two files
+// with one inode number on two of wine's drives would then be refused as
+// one: loudly, and never mixed.
 bool same_file(HANDLE a, HANDLE b) {
   FILE_ID_INFO first, second;
   if (!GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) ||

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -51,10 +53,15 @@ inline bool has_exited(pid_t pid) {
 
 // Waits until the child sits in poll (waiting for room to write) or has
 // ended: an event, not a time, so the outcome never depends on the speed
-// of the machine.
+// of the machine. The bound only turns a child that never gets there, or a
+// /proc that never says, into a failure instead of a hang.
 inline void wait_until_polling_or_gone(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  for (;;) {
+  for (int waited_ms = 0;; ++waited_ms) {
+    if (waited_ms == 60000) {
+      ADD_FAILURE() << "the program neither waited to write nor ended within a minute";
+      return;
+    }
     if (has_exited(pid)) return;
     long number = -1;
     std::ifstream(path) >> number;

@@ -109,9 +109,13 @@ const ShellCase shell_cases[] = {
      "mkfifo fifo && ln -s /dev/stdout 1.txt && timeout 60 "
      "sh -c 'exec 3<>fifo >fifo 3>&- && exec \"$0\"' \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt",
      1, same_file, Console::none, File::none},
-    // A device that keeps nothing may take both streams: not a failure.
+    // The null device keeps nothing to mix: not a failure.
     {"BothStreamsDiscarded", false, "ln -s /dev/null 1.txt && \"$PROGRAM\" >/dev/null", 0, "",
      Console::none, File::none},
+    // Any other device, a terminal say, would show rows amid the console.
+    {"ResultsFileLinkedToADeviceOnStandardOutput", false,
+     "ln -s /dev/stdout 1.txt && \"$PROGRAM\" >/dev/zero; echo $? >\"$STATUS\"; rm 1.txt", 1,
+     same_file, Console::none, File::none},
     // SIGXFSZ once ended the run mid-console with nothing said.
     {"FileSizeLimit", false, "(ulimit -f 8 && \"$PROGRAM\"; echo $? >\"$STATUS\") | cat", 1,
      "cannot write 1.txt: File too large", Console::whole, File::cut_short},
@@ -185,7 +189,7 @@ const InjectedCase injected_cases[] = {
     {"InterruptedTruncateIsRetried", "ftruncate:error=EINTR:when=1", "1.txt", 0, ""},
     {"InterruptedFileWriteIsRetried", "write:error=EINTR:when=2", "1.txt", 0, ""},
     {"InterruptedConsoleWriteIsRetried", "write:error=EINTR:when=2", "out", 0, ""},
-    {"FileWriteThatWouldBlockWaits", "write:error=EAGAIN:when=2", "1.txt", 0, ""},
+    {"FileWriteThatWouldBlockIsRetried", "write:error=EAGAIN:when=2", "1.txt", 0, ""},
     {"ConsoleWriteThatWouldBlockWaits", "write:error=EAGAIN:when=2", "out", 0, ""},
     // What a file system reports only at close (NFS, FUSE, quotas).
     {"LateCloseErrorOfTheFile", "close:error=EIO", "1.txt", 1,
