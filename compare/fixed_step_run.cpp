@@ -19,6 +19,8 @@
 #include "fourslope/fourslope_plan.hpp"
 #include "harness/run_plan.hpp"
 #include "oneslope/oneslope_plan.hpp"
+#include "trace/hex_float.hpp"
+#include "trace/state_walk.hpp"
 #include "twoslope/twoslope_plan.hpp"
 
 namespace {
@@ -72,7 +74,12 @@ bool parse_step(const char* text, double& h) {
 }
 
 void print_state(long n, double t, const State& y) {
-  std::printf("%ld %a %a %a\n", n, t, y[0], y[1]);
+  char numbers[3][max_hex_float_text + 1];
+  for (int i = 0; i < 3; ++i) {
+    const double value = i == 0 ? t : y[static_cast<std::size_t>(i - 1)];
+    numbers[i][format_hex_float(value, numbers[i])] = '\0';
+  }
+  std::printf("%ld %s %s %s\n", n, numbers[0], numbers[1], numbers[2]);
 }
 
 }  // namespace
@@ -90,15 +97,11 @@ int main(int argc, char** argv) {
   if (!parse_count(argv[4], steps) || !parse_count(argv[5], every))
     return usage("STEPS and EVERY must be positive integers");
 
-  const Stepper stepper = method->plan().stepper;
   const RunPlan model_plan = model->plan();
-  double t = 0;
-  State y = model_plan.y_init;
-  print_state(0, t, y);
-  for (long n = 1; n <= steps; ++n) {
-    stepper(t, y, h, model_plan.rhs);
-    if (n % every == 0) print_state(n, t, y);
-  }
+  walk_states(method->plan().stepper, model_plan.rhs, model_plan.y_init, h, steps,
+              [every](long n, double t, const State& y) {
+                if (n % every == 0) print_state(n, t, y);
+              });
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("fixed_step_run: standard output");
     return 1;

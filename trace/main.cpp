@@ -10,6 +10,7 @@
 #include "fourslope/fourslope_plan.hpp"
 #include "hex_float.hpp"
 #include "oneslope/oneslope_plan.hpp"
+#include "state_walk.hpp"
 #include "twoslope/twoslope_plan.hpp"
 
 namespace {
@@ -36,16 +37,10 @@ void put_state(double t, const State& y) {
   std::fwrite(line, 1, static_cast<std::size_t>(p - line), stdout);
 }
 
-// The schedule of run_simulation: from t = 0, steps_per_block * block_count
-// steps.
 void put_every_state(const RunPlan& plan) {
-  double t = 0;
-  State y = plan.y_init;
-  put_state(t, y);
-  for (int step = 0; step < plan.steps_per_block * plan.block_count; ++step) {
-    plan.stepper(t, y, plan.h, plan.rhs);
-    put_state(t, y);
-  }
+  walk_states(plan.stepper, plan.rhs, plan.y_init, plan.h,
+              static_cast<long>(plan.steps_per_block) * plan.block_count,
+              [](long, double t, const State& y) { put_state(t, y); });
 }
 
 }  // namespace
