@@ -30,6 +30,13 @@ const Program& program_of(const std::tuple<Program, Case>& param) {
   return std::get<0>(param);
 }
 
+// "oneslope_ResultsFileIsADirectory": a test name for a program and a case.
+template <class Case>
+std::string program_and_case_name(
+    const ::testing::TestParamInfo<std::tuple<Program, Case>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 // Longer than any run's results, so that a file left partly old shows.
 const std::string older_results(100000, 'x');
 
@@ -168,10 +175,7 @@ TEST_P(ShellFaults, ConsoleFileStatusAndMessage) {
 INSTANTIATE_TEST_SUITE_P(AllPrograms, ShellFaults,
                          ::testing::Combine(::testing::ValuesIn(programs),
                                             ::testing::ValuesIn(shell_cases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         program_and_case_name<ShellCase>);
 
 // ---- Faults no shell can make, injected into one call by strace ----
 
@@ -230,10 +234,7 @@ TEST_P(InjectedFaults, ConsoleFileStatusAndMessage) {
 INSTANTIATE_TEST_SUITE_P(AllPrograms, InjectedFaults,
                          ::testing::Combine(::testing::ValuesIn(programs),
                                             ::testing::ValuesIn(injected_cases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         program_and_case_name<InjectedCase>);
 
 // ---- Faults that need their own set-up ----
 
