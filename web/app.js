@@ -1,0 +1,232 @@
+// Runs the three programs' WASI modules in the page and shows, for each, its
+// console table and "1.txt" byte for byte, their SHA-256 beside those of the
+// kept outputs, and plots of its rows. Everything is loaded from this
+// folder: the modules from wasm/, the WASI layer and Chart.js from vendor/.
+import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "./vendor/browser_wasi_shim/index.js";
+
+const programs = [
+  {
+    name: "oneslope",
+    about:
+      "Explicit Euler, one slope per step: the rotation y0' = −y1, y1' = y0 from (10000, 0) over one " +
+      "period in 600 steps, whose exact solution is the circle of radius 10000.",
+    plots: rotationPlots,
+  },
+  {
+    name: "twoslope",
+    about:
+      "Modified Euler, an Euler predictor and a corrector with the mean of two slopes: the same " +
+      "rotation over the same 600 steps.",
+    plots: rotationPlots,
+  },
+  {
+    name: "fourslope",
+    about:
+      "Classical Runge–Kutta, four slopes per step: the damped cubic oscillator " +
+      "y0' = y1, y1' = −(0.15·y1 + 2·y0 + 0.2·y0³)/0.01 from (10, 0), 200 steps of 0.0025.",
+    plots: oscillatorPlots,
+  },
+];
+
+const colors = { first: "#1f5fbf", second: "#d9480f", exact: "#8a8a8a" };
+const radius = 10000;
+
+// A sink for a standard stream that keeps every byte, in order.
+function byteSink() {
+  const parts = [];
+  const stream = new ConsoleStdout((bytes) => parts.push(bytes.slice()));
+  return { stream, bytes: () => concat(parts) };
+}
+
+function concat(parts) {
+  const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    all.set(part, at);
+    at += part.length;
+  }
+  return all;
+}
+
+// Runs a module as a program in an empty working directory; its standard
+// streams and "1.txt" come back as bytes.
+async function run(name) {
+  const response = await fetch(`wasm/${name}.wasm`);
+  if (!response.ok) throw new Error(`cannot load wasm/${name}.wasm: HTTP ${response.status}`);
+  const module = await WebAssembly.compile(await response.arrayBuffer());
+  const stdout = byteSink();
+  const stderr = byteSink();
+  const directory = new PreopenDirectory(".", new Map());
+  const wasi = new WASI([name], [], [new OpenFile(new File([])), stdout.stream, stderr.stream, directory]);
+  const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
+  const status = wasi.start(instance);
+  const file = directory.dir.contents.get("1.txt");
+  return { status, console: stdout.bytes(), errors: stderr.bytes(), file: file ? file.data : null };
+}
+
+async function sha256(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+function element(tag, attributes = {}, text) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// The rows of "1.txt": t, y0, y1 a line.
+function rows(bytes) {
+  return new TextDecoder()
+    .decode(bytes)
+    .split("\n")
+    .filter((line) => line.trim() !== "")
+    .map((line) => line.trim().split(/\s+/).map(Number));
+}
+
+function chart(container, title, config) {
+  const canvas = element("canvas", { width: 360, height: 330, "aria-label": title });
+  container.append(canvas);
+  const { scales = {}, ...rest } = config.options || {};
+  return new Chart(canvas, {
+    ...config,
+    options: {
+      responsive: false,
+      animation: false,
+      devicePixelRatio: 1,
+      plugins: { title: { display: true, text: title } },
+      ...rest,
+      scales,
+    },
+  });
+}
+
+function line(label, points, color, extra = {}) {
+  return { label, data: points, borderColor: color, backgroundColor: color, borderWidth: 1.5,
+    pointRadius: 0, showLine: true, ...extra };
+}
+
+function axis(title, extra = {}) {
+  return { type: "linear", title: { display: true, text: title }, ...extra };
+}
+
+function rotationPlots(container, data) {
+  const circle = Array.from({ length: 361 }, (_, k) => {
+    const angle = (k * Math.PI) / 180;
+    return { x: radius * Math.cos(angle), y: radius * Math.sin(angle) };
+  });
+  const bound = Math.ceil(Math.max(...data.map(([, y0, y1]) => Math.hypot(y0, y1))) / 1000) * 1000;
+  chart(container, "phase plane (y0, y1)", {
+    type: "scatter",
+    data: {
+      datasets: [
+        line("rows of 1.txt", data.map(([, y0, y1]) => ({ x: y0, y: y1 })), colors.first),
+        line("exact circle", circle, colors.exact, { borderDash: [4, 4], borderWidth: 1 }),
+      ],
+    },
+    options: { scales: { x: axis("y0", { min: -bound, max: bound }), y: axis("y1", { min: -bound, max: bound }) } },
+  });
+  chart(container, "radius error against t", {
+    type: "scatter",
+    data: {
+      datasets: [line("√(y0² + y1²) − 10000", data.map(([t, y0, y1]) => ({ x: t, y: Math.hypot(y0, y1) - radius })), colors.second)],
+    },
+    options: { scales: { x: axis("t"), y: axis("radius error") } },
+  });
+}
+
+function oscillatorPlots(container, data) {
+  chart(container, "y0 and y1 against t", {
+    type: "scatter",
+    data: {
+      datasets: [
+        line("y0", data.map(([t, y0]) => ({ x: t, y: y0 })), colors.first, { yAxisID: "y" }),
+        line("y1 (right axis)", data.map(([t, , y1]) => ({ x: t, y: y1 })), colors.second, { yAxisID: "y1" }),
+      ],
+    },
+    options: {
+      scales: { x: axis("t"), y: axis("y0"), y1: axis("y1", { position: "right", grid: { drawOnChartArea: false } }) },
+    },
+  });
+}
+
+function hashRow(table, what, bytes, kept) {
+  return sha256(bytes).then((hash) => {
+    const row = table.insertRow();
+    row.insertCell().textContent = what;
+    row.insertCell().append(element("code", {}, hash));
+    row.insertCell().append(element("code", {}, kept));
+    const verdict = hash === kept ? ["same", "same bytes"] : ["differs", "DIFFERS"];
+    row.insertCell().append(element("span", { class: verdict[0] }, verdict[1]));
+  });
+}
+
+function failure(section, program, text) {
+  section.append(element("p", { class: "failure", "data-program": program, "data-stream": "failure" }, text));
+}
+
+async function show(program, kept, main) {
+  const section = element("section", { id: program.name });
+  section.append(element("h2", {}, program.name), element("p", { class: "about" }, program.about));
+  main.append(section);
+  let result;
+  try {
+    result = await run(program.name);
+  } catch (error) {
+    failure(section, program.name, `${program.name} did not run: ${error.message || error}`);
+    return false;
+  }
+  const messages = new TextDecoder().decode(result.errors);
+  if (result.status !== 0 || messages !== "") {
+    failure(section, program.name, `${program.name} exited with status ${result.status}` +
+      (messages ? `, saying: ${messages}` : ""));
+  }
+  const panel = element("div", { class: "panel" });
+  panel.append(element("pre", { "data-program": program.name, "data-stream": "console" },
+    new TextDecoder().decode(result.console)));
+  section.append(panel);
+  if (result.file === null) {
+    failure(section, program.name, `${program.name} left no 1.txt`);
+    return false;
+  }
+  const link = element("a", { "data-program": program.name, "data-stream": "file", download: "1.txt",
+    href: URL.createObjectURL(new Blob([result.file], { type: "text/plain" })) }, `download ${program.name}'s 1.txt`);
+  const table = element("table", { class: "hashes" });
+  const head = table.createTHead().insertRow();
+  for (const title of ["SHA-256", "this run", "kept output", ""]) head.append(element("th", {}, title));
+  const download = element("p");
+  download.append(link);
+  section.append(download, table);
+  await hashRow(table, "console", result.console, kept.console);
+  await hashRow(table, "1.txt", result.file, kept.file);
+  const plots = element("div", { class: "plots" });
+  panel.append(plots);
+  program.plots(plots, rows(result.file));
+  return result.status === 0 && messages === "";
+}
+
+async function main() {
+  const status = document.getElementById("status");
+  const container = document.getElementById("programs");
+  let everyRunGood = true;
+  try {
+    const response = await fetch("kept.json");
+    if (!response.ok) throw new Error(`cannot load kept.json: HTTP ${response.status}`);
+    const kept = await response.json();
+    if (typeof Chart !== "function") throw new Error("the plotting library (vendor/chart.umd.min.js) did not load");
+    for (const program of programs) {
+      everyRunGood = (await show(program, kept[program.name], container)) && everyRunGood;
+    }
+  } catch (error) {
+    everyRunGood = false;
+    failure(container, "page", `The page could not run the programs: ${error.message || error}`);
+  }
+  status.textContent = everyRunGood
+    ? "All three programs ran here and exited with status 0."
+    : "Some program failed: see the message in its panel.";
+  status.className = everyRunGood ? "same" : "failure";
+  document.body.dataset.ready = "1";
+}
+
+main();

@@ -1,0 +1,107 @@
+// node web/test/browser.mjs SITE EXPECTED SCREENSHOT: loads the page built
+// in SITE from a loopback server into Debian's chromium (headless, driven by
+// playwright-core), waits until every run has finished, and requires each
+// program's console table and downloaded "1.txt" to be the bytes kept in
+// EXPECTED, no failure message, no error on the browser's console, no
+// request outside the page's own origin, and every plotted line drawn.
+// Saves a screenshot of the whole page to SCREENSHOT.
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+import { serve } from "../serve.mjs";
+
+const [site, expected, screenshot] = process.argv.slice(2);
+const programs = ["oneslope", "twoslope", "fourslope"];
+const failures = [];
+const fail = (message) => {
+  console.log(`FAIL: ${message}`);
+  failures.push(message);
+};
+
+const server = await serve(site, 0);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const profile = await mkdtemp(join(tmpdir(), "slopes-chromium-"));
+const browser = await chromium.launchPersistentContext(profile, {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  viewport: { width: 1400, height: 900 },
+  deviceScaleFactor: 1,
+  acceptDownloads: true,
+});
+
+try {
+  const page = browser.pages()[0] || (await browser.newPage());
+  page.on("console", (message) => {
+    if (message.type() === "error") fail(`console error: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => fail(`uncaught error in the page: ${error.message}`));
+  page.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(`${origin}/`) && !url.startsWith("blob:") && !url.startsWith("data:")) {
+      fail(`the page asked for something outside its folder: ${url}`);
+    }
+  });
+  page.on("requestfailed", (request) => fail(`request failed: ${request.url()}`));
+  page.on("response", (response) => {
+    if (response.status() >= 400) fail(`HTTP ${response.status()} for ${response.url()}`);
+  });
+
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.body.dataset.ready === "1", null, { timeout: 60000 });
+
+  for (const text of await page.locator('[data-stream="failure"]').allTextContents()) {
+    fail(`the page shows a failure: ${text}`);
+  }
+  for (const name of programs) {
+    const consoleText = await page.locator(`pre[data-program="${name}"][data-stream="console"]`).textContent();
+    const keptConsole = await readFile(join(expected, name, "console.txt"), "utf8");
+    if (consoleText !== keptConsole) fail(`${name}: the console table on the page differs from the kept one`);
+
+    const link = page.locator(`a[data-program="${name}"][data-stream="file"][download="1.txt"]`);
+    const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
+    const file = await readFile(await download.path());
+    const keptFile = await readFile(join(expected, name, "1.txt"));
+    if (download.suggestedFilename() !== "1.txt") fail(`${name}: the download is named ${download.suggestedFilename()}`);
+    if (!file.equals(keptFile)) fail(`${name}: the downloaded 1.txt differs from the kept one`);
+  }
+
+  // Each line of each plot must have put pixels of its own colour on the
+  // canvas; a plot that drew axes alone has none.
+  const plots = await page.evaluate(() =>
+    Array.from(document.querySelectorAll("canvas"), (canvas) => {
+      const chart = Chart.getChart(canvas);
+      const { width, height } = canvas;
+      const pixels = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+      const lines = chart.data.datasets.map((dataset) => {
+        const hex = dataset.borderColor;
+        const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+        let count = 0;
+        for (let i = 0; i < pixels.length; i += 4) {
+          if (pixels[i + 3] > 200 && want.every((value, k) => Math.abs(pixels[i + k] - value) < 40)) count += 1;
+        }
+        return { label: dataset.label, count };
+      });
+      return { title: canvas.getAttribute("aria-label"), lines };
+    }),
+  );
+  if (plots.length !== 5) fail(`the page has ${plots.length} plots, not 5`);
+  for (const plot of plots) {
+    for (const line of plot.lines) {
+      if (line.count < 50) fail(`plot "${plot.title}": "${line.label}" drew ${line.count} pixels`);
+    }
+  }
+  await page.screenshot({ path: screenshot, fullPage: true });
+} finally {
+  await browser.close();
+  server.close();
+  await rm(profile, { recursive: true, force: true });
+}
+
+if (failures.length > 0) {
+  console.log(`browser: ${failures.length} failed`);
+  process.exit(1);
+}
+console.log(`browser: every table and download is the kept bytes, every plot drew (chromium, ${origin})`);
