@@ -28,7 +28,9 @@ const programs = [
   },
 ];
 
-const colors = { first: "#1f5fbf", second: "#d9480f", exact: "#8a8a8a" };
+// Distinct from each other and from the axes' greys: the browser test finds
+// each line by its colour.
+const colors = { first: "#1f5fbf", second: "#d9480f", exact: "#8e44ad" };
 const radius = 10000;
 
 // A sink for a standard stream that keeps every byte, in order.
@@ -122,7 +124,9 @@ function rotationPlots(container, data) {
     data: {
       datasets: [
         line("rows of 1.txt", data.map(([, y0, y1]) => ({ x: y0, y: y1 })), colors.first),
-        line("exact circle", circle, colors.exact, { borderDash: [4, 4], borderWidth: 1 }),
+        // Dashed and on top: the run's line shows between the dashes even
+        // where it stays on the circle.
+        line("exact circle", circle, colors.exact, { borderDash: [6, 6], order: -1 }),
       ],
     },
     options: { scales: { x: axis("y0", { min: -bound, max: bound }), y: axis("y1", { min: -bound, max: bound }) } },

@@ -55,32 +55,44 @@ try {
   for (const text of await page.locator('[data-stream="failure"]').allTextContents()) {
     fail(`the page shows a failure: ${text}`);
   }
-  for (const name of programs) {
-    const consoleText = await page.locator(`pre[data-program="${name}"][data-stream="console"]`).textContent();
-    const keptConsole = await readFile(join(expected, name, "console.txt"), "utf8");
-    if (consoleText !== keptConsole) fail(`${name}: the console table on the page differs from the kept one`);
-
-    const link = page.locator(`a[data-program="${name}"][data-stream="file"][download="1.txt"]`);
+  // Every table and every download on the page, and one of each per program.
+  const tables = page.locator('pre[data-stream="console"]');
+  const shownTables = await tables.evaluateAll((all) => all.map((pre) => pre.dataset.program));
+  const links = page.locator('a[data-stream="file"]');
+  const shownLinks = await links.evaluateAll((all) => all.map((a) => a.dataset.program));
+  for (const [what, shown] of [["console tables", shownTables], ["downloads", shownLinks]]) {
+    if ([...shown].sort().join() !== [...programs].sort().join()) fail(`the page shows ${what} of [${shown}]`);
+  }
+  for (let i = 0; i < shownTables.length; i += 1) {
+    const name = shownTables[i];
+    const kept = await readFile(join(expected, name, "console.txt"), "utf8").catch(() => null);
+    if ((await tables.nth(i).textContent()) !== kept) fail(`${name}: the console table differs from the kept one`);
+  }
+  for (let i = 0; i < shownLinks.length; i += 1) {
+    const name = shownLinks[i];
+    const link = links.nth(i);
+    if ((await link.getAttribute("download")) !== "1.txt") fail(`${name}: the link does not download "1.txt"`);
     const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
     const file = await readFile(await download.path());
-    const keptFile = await readFile(join(expected, name, "1.txt"));
+    const kept = await readFile(join(expected, name, "1.txt")).catch(() => null);
     if (download.suggestedFilename() !== "1.txt") fail(`${name}: the download is named ${download.suggestedFilename()}`);
-    if (!file.equals(keptFile)) fail(`${name}: the downloaded 1.txt differs from the kept one`);
+    if (kept === null || !file.equals(kept)) fail(`${name}: the downloaded 1.txt differs from the kept one`);
   }
 
-  // Each line of each plot must have put pixels of its own colour on the
-  // canvas; a plot that drew axes alone has none.
+  // Each line of each plot must have put pixels of its own colour inside
+  // the plot's area (the legend's swatch, outside it, has them too); a plot
+  // that drew axes alone has none there.
   const plots = await page.evaluate(() =>
     Array.from(document.querySelectorAll("canvas"), (canvas) => {
       const chart = Chart.getChart(canvas);
-      const { width, height } = canvas;
-      const pixels = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+      const { left, top, right, bottom } = chart.chartArea;
+      const pixels = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
       const lines = chart.data.datasets.map((dataset) => {
         const hex = dataset.borderColor;
         const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
         let count = 0;
         for (let i = 0; i < pixels.length; i += 4) {
-          if (pixels[i + 3] > 200 && want.every((value, k) => Math.abs(pixels[i + k] - value) < 40)) count += 1;
+          if (pixels[i + 3] > 200 && want.every((value, k) => Math.abs(pixels[i + k] - value) < 24)) count += 1;
         }
         return { label: dataset.label, count };
       });
