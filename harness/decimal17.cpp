@@ -84,6 +84,14 @@ bool scale_exactly(std::uint64_t m, int k, int exponent, std::uint64_t& signific
 // j <= 25: every tie lies between 2^-25 (about 3.0e-8) and (2^53 - 1) / 4
 // (about 2.3e15). An integer tie would have an odd part of 18 digits, more
 // than 53 bits hold.
+//
+// Kept out of line and apart: inlined, its buffer and the library call
+// would give every conversion a stack frame that only these values need.
+#if defined(__GNUC__)
+__attribute__((noinline, cold))
+#elif defined(_MSC_VER)
+__declspec(noinline)
+#endif
 Decimal17 convert_by_library(double magnitude) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, magnitude,

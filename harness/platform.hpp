@@ -18,11 +18,16 @@ constexpr int error_same_file_as_console = -1;
 // The bytes that end a line of text on this host. The streams write them
 // themselves and every descriptor is binary, so no C runtime adds or drops
 // a byte, whatever its text mode, and a short write counts real bytes.
+// Known where each line ends, the copy is a store of one or two bytes.
 struct LineEnd {
   char bytes[2];
   std::size_t length;
 };
-extern const LineEnd line_end;
+#if defined(_WIN32)
+constexpr LineEnd line_end = {{'\r', '\n'}, 2};
+#else
+constexpr LineEnd line_end = {{'\n', '\0'}, 1};
+#endif
 
 // Readies the process for the run: a reader that leaves the console's pipe,
 // or a limit on file size, becomes a failed write of that stream instead of

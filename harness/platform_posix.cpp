@@ -10,8 +10,6 @@
 
 namespace platform {
 
-const LineEnd line_end = {{'\n', '\0'}, 1};
-
 void prepare_process() {
   // Both signals would end the run at the first write that meets them, with
   // "1.txt" cut short and nothing said; ignored, they come back as EPIPE and
@@ -96,12 +94,19 @@ int create_results_file(const char* name, int& fd) {
   return 0;
 }
 
-int write_all(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
+namespace {
+
+// What follows a first write that did not take everything: `written` is
+// its result. Kept out of line, so that write_all stays small.
+#if defined(__GNUC__)
+__attribute__((noinline, cold))
+#endif
+int finish_writing(int fd, const char* data, std::size_t length, ssize_t written) {
+  for (;;) {
     if (written > 0) {
       data += written;
       length -= static_cast<std::size_t>(written);
+      if (length == 0) return 0;
     } else if (written == 0) {
       return EIO;  // no progress and no reason: never loop on it
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -110,8 +115,19 @@ int write_all(int fd, const char* data, std::size_t length) {
     } else if (errno != EINTR) {
       return errno;
     }
+    written = ::write(fd, data, length);
   }
-  return 0;
+}
+
+}  // namespace
+
+// Almost every line goes in one write; kept this small, that write is
+// inlined where the line is flushed.
+int write_all(int fd, const char* data, std::size_t length) {
+  if (length == 0) return 0;
+  const ssize_t written = ::write(fd, data, length);
+  if (written == static_cast<ssize_t>(length)) return 0;
+  return finish_writing(fd, data, length, written);
 }
 
 int close_file(int fd) {

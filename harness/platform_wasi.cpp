@@ -15,8 +15,6 @@
 
 namespace platform {
 
-const LineEnd line_end = {{'\n', '\0'}, 1};
-
 // Nothing to ready: no signal can end the run at a write, and the streams
 // are binary already.
 void prepare_process() {}

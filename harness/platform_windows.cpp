@@ -18,8 +18,6 @@
 
 namespace platform {
 
-const LineEnd line_end = {{'\r', '\n'}, 2};
-
 void prepare_process() {
   // There is no SIGPIPE or SIGXFSZ here: a gone reader or a full disk is a
   // failed write already.
