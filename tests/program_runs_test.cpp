@@ -142,8 +142,10 @@ std::vector<Write> writes_in(const std::string& trace) {
 TEST_P(ProgramRuns, OneWriteALineInTheDriversOrder) {
   const Program& program = GetParam();
   ASSERT_NE(std::string(STRACE), "") << "strace is needed to see the writes (Debian: apt-get install strace)";
-  const ProgramRun run = this->run(
-      program.path, "'" STRACE "' -o trace -e trace=write -e signal=none -xx -s 4096 \"$PROGRAM\"");
+  // LeakSanitizer cannot work under ptrace; the other runs check for leaks.
+  const ProgramRun run = this->run(program.path,
+                                   "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" STRACE
+                                   "' -o trace -e trace=write -e signal=none -xx -s 4096 \"$PROGRAM\"");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Write> writes = writes_in(read_file(dir_ / "trace"));
   const int console = 1;
