@@ -18,7 +18,9 @@ TOOL = os.path.join(ROOT, "compare", "compare_methods.py")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(TOOL))
 
+import figures  # noqa: E402
 from fixed_step_runs import PROGRAMS, Plans  # noqa: E402
+from results_files import read_rows  # noqa: E402
 
 FIGURES = {"phase_plane.png": (900, 600), "radius_error.png": (900, 600),
            "fourslope.png": (900, 600), "convergence.png": (1200, 900)}
@@ -163,6 +165,20 @@ class CompareMethods(unittest.TestCase):
         result = self.compare(fixed_step_run=self.with_changed_plans(changes))
         self.assertFailsNaming(result, os.path.join("oneslope", "1.txt") + ": row 1 is")
         self.assertIn("(0.0, 3000.0, 4000.0)", result.stderr)
+
+    def test_the_figures_take_their_numbers_from_the_plans(self):
+        # The rows stay the programs'; only the plans' numbers change.
+        start = "%s %s" % (3000.0.hex(), 4000.0.hex())
+        changes = {"oneslope": {"start": start, "steps": "500"}, "twoslope": {"start": start},
+                   "fourslope": {"h": 0.005.hex()}}
+        plans = Plans(self.with_changed_plans(changes))
+        rows = {program: read_rows(os.path.join(self.runs, program, "1.txt"), plan.steps + 1)
+                for program, plan in PLANS.of_program.items()}
+        script = figures.programs_script(rows, plans, "out", "data")
+        for text in ("500 steps of h = %.9g from (3000, 4000)" % ROTATION.h, "5000*cos(t)",
+                     "every ::480", "Distance from the origin minus 5000",
+                     "%d steps of h = 0.005" % CUBIC.steps):
+            self.assertIn(text, script)
 
     def test_missing_results_file_is_named_and_nothing_is_drawn(self):
         os.remove(os.path.join(self.runs, "twoslope", "1.txt"))

@@ -6,6 +6,7 @@
 #include "fourslope/cubic_oscillator.hpp"
 #include "fourslope/fourslope_plan.hpp"
 #include "fourslope/runge_kutta_step.hpp"
+#include "harness/fixed_step_walk.hpp"
 #include "oneslope/euler_step.hpp"
 #include "oneslope/oneslope_plan.hpp"
 #include "oneslope/rotation_model.hpp"
@@ -49,11 +50,10 @@ void turning_rhs(double t, const State& y, State& dydt) {
 }
 
 double error_at_one(Stepper stepper, int steps) {
-  double t = 0;
-  State y = {1, 0};
-  const double h = 1.0 / steps;
-  for (int n = 0; n < steps; ++n) stepper(t, y, h, turning_rhs);
-  return std::hypot(y[0] - std::cos(0.5), y[1] - std::sin(0.5));
+  const RunPlan plan = {"", {1, 0}, 1.0 / steps, steps, 1, turning_rhs, stepper};
+  State end{};
+  walk_fixed_steps(plan, [&end](long, double, const State& y) { end = y; });
+  return std::hypot(end[0] - std::cos(0.5), end[1] - std::sin(0.5));
 }
 
 struct Method {
