@@ -9,9 +9,11 @@ prints
     high-precision reference solution (mpmath);
   - a convergence study of the three methods on both models, the step count
     doubled from the programs' own again and again, with observed orders;
-and draws the figures listed in figures.py into OUT. The runs at other steps
-go through FIXED_STEP_RUN, which links the programs' own steppers and models;
-its runs at the programs' steps must reproduce the results files.
+and draws the figures listed in figures.py into OUT. Every number of a
+program's plan comes from `FIXED_STEP_RUN plan PROGRAM`; the runs at other
+steps go through FIXED_STEP_RUN too, which links the programs' own steppers
+and models, and its runs at the programs' steps must reproduce the results
+files.
 Any failure is named with the reason, and nothing is drawn.
 
 Usage: compare_methods.py RUNS OUT FIXED_STEP_RUN
