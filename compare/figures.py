@@ -157,20 +157,22 @@ def aligned_zero_ranges(first, second, margin=0.05):
     spans = [(min(0.0, min(values)), max(0.0, max(values))) for values in (first, second)]
 
     def stretched(low, high, below):
-        """The span with `below` of it under zero, grown at one end."""
-        if -low / (high - low) < below:
-            return -below * high / (1 - below), high
-        if below > 0:
-            return low, -low * (1 - below) / below
-        return (low, high) if low == 0 else None  # no room below zero to give
+        """The span with `below` of it under zero, grown at one end; None
+        when no growth gets there (a share of 0 or 1 cannot be reached)."""
+        own = -low / (high - low)
+        if own < below:
+            return (-below * high / (1 - below), high) if below < 1 else None
+        if own > below:
+            return (low, -low * (1 - below) / below) if below > 0 else None
+        return low, high
 
     def cost(ranges):
         if None in ranges:
             return math.inf
         return max((b - a) / (high - low) for (a, b), (low, high) in zip(ranges, spans))
 
-    choices = [[stretched(low, high, -l / (h - l)) for low, high in spans] for l, h in spans]
-    best = min(choices, key=cost)
+    shares = [-low / (high - low) for low, high in spans]
+    best = min(([stretched(low, high, share) for low, high in spans] for share in shares), key=cost)
     return [(low * (1 + margin), high * (1 + margin)) for low, high in best]
 
 

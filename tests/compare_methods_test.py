@@ -180,6 +180,20 @@ class CompareMethods(unittest.TestCase):
                      "%d steps of h = 0.005" % CUBIC.steps):
             self.assertIn(text, script)
 
+    def test_two_y_axes_put_zero_at_one_height(self):
+        # (first axis' values, second's): each range holds its values, and
+        # zero lies at the same fraction of both.
+        cases = [([-5.99, 10], [-273.7, 100.4]), ([0, 10], [-273.7, 100.4]),
+                 ([1, 2], [3, 4]), ([-3, -1], [-2, 5])]
+        for first, second in cases:
+            with self.subTest(first=first, second=second):
+                ranges = figures.aligned_zero_ranges(first, second)
+                for (low, high), values in zip(ranges, (first, second)):
+                    self.assertLessEqual(low, min(values))
+                    self.assertGreaterEqual(high, max(values))
+                (a, b), (c, d) = ranges
+                self.assertAlmostEqual(-a / (b - a), -c / (d - c))
+
     def test_missing_results_file_is_named_and_nothing_is_drawn(self):
         os.remove(os.path.join(self.runs, "twoslope", "1.txt"))
         result = self.compare()
