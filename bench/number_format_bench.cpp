@@ -8,27 +8,20 @@
 #include <random>
 #include <vector>
 
-#include "fourslope/cubic_oscillator.hpp"
-#include "fourslope/runge_kutta_step.hpp"
+#include "fourslope/fourslope_plan.hpp"
+#include "harness/fixed_step_walk.hpp"
 #include "harness/number_format.hpp"
-#include "oneslope/euler_step.hpp"
-#include "oneslope/rotation_model.hpp"
+#include "oneslope/oneslope_plan.hpp"
 
 namespace {
 
 // Every value the Euler and Runge-Kutta programs print: t, y0 and y1 of
-// each state.
+// each state of their runs.
 std::vector<double> printed_values() {
   std::vector<double> values;
-  const auto trajectory = [&values](State y, double h, int steps, RightHandSide rhs, Stepper stepper) {
-    double t = 0;
-    for (int n = 0; n <= steps; ++n) {
-      values.insert(values.end(), {t, y[0], y[1]});
-      stepper(t, y, h, rhs);
-    }
-  };
-  trajectory(rotation_start, rotation_step(), 600, rotation_rhs, euler_step);
-  trajectory({10, 0}, 0.0025, 200, cubic_oscillator_rhs, runge_kutta_step);
+  for (const RunPlan& plan : {oneslope_plan(), fourslope_plan()}) {
+    walk_fixed_steps(plan, [&values](long, double t, const State& y) { values.insert(values.end(), {t, y[0], y[1]}); });
+  }
   return values;
 }
 

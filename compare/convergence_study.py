@@ -9,7 +9,7 @@ import collections
 import math
 
 import cubic_reference
-from fixed_step_runs import CUBIC, METHODS, ROTATION, SCHEDULES, run_schedule
+from fixed_step_runs import METHODS, run_halved
 
 HALVINGS = 10
 UNIT_ROUNDOFF = 2.0 ** -53
@@ -21,14 +21,14 @@ ROUNDOFF_MARGIN = 10
 Row = collections.namedtuple("Row", "steps h evaluations end error order roundoff roundoff_bound")
 
 
-def exact_ends(cubic_end):
-    """The exact end state of each model, as mpf pairs."""
+def rotation_end(plan):
+    """The rotation's exact state after the plan's steps, as an mpf pair."""
     mpmath = cubic_reference.mpmath
     with mpmath.workdps(max(cubic_reference.DIGITS)):
-        end_time = ROTATION.steps * mpmath.mpf(ROTATION.h)
-        radius = mpmath.mpf(ROTATION.start[0])
-        rotation_end = (radius * mpmath.cos(end_time), radius * mpmath.sin(end_time))
-    return {ROTATION.model: rotation_end, CUBIC.model: cubic_end}
+        end_time = plan.steps * mpmath.mpf(plan.h)
+        a, b = (mpmath.mpf(value) for value in plan.start)
+        c, s = mpmath.cos(end_time), mpmath.sin(end_time)
+        return a * c - b * s, a * s + b * c
 
 
 def end_error(state, exact):
@@ -43,41 +43,45 @@ def roundoff_scale(steps, exact):
     return math.sqrt(steps) * UNIT_ROUNDOFF * float(math.hypot(exact[0], exact[1]))
 
 
-def study(program, cubic_end):
-    """{(model, method name): [Row for h, h/2, ... h/2^HALVINGS]}."""
-    ends = exact_ends(cubic_end)
-    rows = {}
-    for schedule in SCHEDULES:
-        exact = ends[schedule.model]
-        for method in METHODS:
-            series = []
-            for halvings in range(HALVINGS + 1):
-                steps = schedule.steps * 2 ** halvings
-                state = run_schedule(program, method, schedule, halvings, steps)[-1]
-                error = end_error(state, exact)
-                order = math.log2(series[-1].error / error) if series else None
-                roundoff = roundoff_scale(steps, exact)
-                series.append(Row(steps, schedule.h / 2 ** halvings, steps * method.evaluations,
-                                  state, error, order, roundoff, error < ROUNDOFF_MARGIN * roundoff))
-            rows[schedule.model, method.name] = series
+def series(fixed_step_run, method, plan, exact):
+    """[Row for h, h/2, ... h/2^HALVINGS] of the method on the plan's model,
+    against its exact end state."""
+    rows = []
+    for halvings in range(HALVINGS + 1):
+        steps = plan.steps * 2 ** halvings
+        state = run_halved(fixed_step_run, method, plan, halvings, steps)[-1]
+        error = end_error(state, exact)
+        order = math.log2(rows[-1].error / error) if rows else None
+        roundoff = roundoff_scale(steps, exact)
+        rows.append(Row(steps, plan.h / 2 ** halvings, steps * method.evaluations,
+                        state, error, order, roundoff, error < ROUNDOFF_MARGIN * roundoff))
     return rows
+
+
+def study(plans, cubic_end):
+    """{(model, method name): series} for every method on each model's plan."""
+    ends = {"rotation": rotation_end(plans.of_model("rotation")), "cubic_oscillator": cubic_end}
+    return {(plan.model, method.name): series(plans.fixed_step_run, method, plan, ends[plan.model])
+            for plan in plans.models() for method in METHODS}
 
 
 def first_roundoff_row(series):
     return next((row for row in series if row.roundoff_bound), None)
 
 
-def study_table(rows):
+def study_table(rows, plans):
+    rotation, cubic = plans.of_model("rotation"), plans.of_model("cubic_oscillator")
     lines = ["Convergence: the error is the Euclidean norm of (y0, y1) minus the exact state at the end",
-             "(rotation: the circle after one period; cubic oscillator: the reference at t = 0.5)."]
-    for schedule in SCHEDULES:
+             "(rotation: the circle at t = %.6g; cubic oscillator: the reference at t = %.6g)."
+             % (rotation.steps * rotation.h, cubic.steps * cubic.h)]
+    for plan in plans.models():
         lines.append("")
         lines.append("%-18s %-16s %8s %11s %11s %7s %11s" % (
-            schedule.label, "method", "steps", "h", "error", "order", "round-off"))
+            plan.label, "method", "steps", "h", "error", "order", "round-off"))
         for method in METHODS:
-            for row in rows[schedule.model, method.name]:
+            for row in rows[plan.model, method.name]:
                 lines.append("%-18s %-16s %8d %11.3e %11.3e %7s %11.1e%s" % (
-                    "", method.label if row.steps == schedule.steps else "", row.steps, row.h,
+                    "", method.label if row.steps == plan.steps else "", row.steps, row.h,
                     row.error, "" if row.order is None else "%.2f" % row.order,
                     row.roundoff, " *" if row.roundoff_bound else ""))
     lines.append("")
@@ -86,12 +90,12 @@ def study_table(rows):
     lines.append("falls 2, 4 or 16 times per halving of h while this grows sqrt(2) times; once they")
     lines.append("meet (*: error within %d times it), halving h no longer helps and the order is noise."
                  % ROUNDOFF_MARGIN)
-    for schedule in SCHEDULES:
+    for plan in plans.models():
         for method in METHODS:
-            row = first_roundoff_row(rows[schedule.model, method.name])
+            row = first_roundoff_row(rows[plan.model, method.name])
             if row is None:
-                where = "not reached by %d steps" % (schedule.steps * 2 ** HALVINGS)
+                where = "not reached by %d steps" % (plan.steps * 2 ** HALVINGS)
             else:
                 where = "takes over at %d steps (h = %.2e, error %.1e)" % (row.steps, row.h, row.error)
-            lines.append("  %s, %s: round-off %s" % (schedule.label, method.label, where))
+            lines.append("  %s, %s: round-off %s" % (plan.label, method.label, where))
     return lines

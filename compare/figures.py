@@ -2,10 +2,14 @@
 
   phase_plane.png   both Euler spirals and the exact circle, with the last
                     20 steps where they end
-  radius_error.png  distance from the origin minus 10000, against t
-  fourslope.png     the Runge-Kutta run's y0 and y1 against t
+  radius_error.png  distance from the origin minus the exact radius, against
+                    t, both on log scales
+  fourslope.png     the Runge-Kutta run's y0 and y1 against t, their zeros
+                    at one height
   convergence.png   the study: end error against h and against the number of
-                    right-hand-side evaluations, one panel per model
+                    right-hand-side evaluations, one panel per model, every
+                    panel read left to right as more work for less error
+Every number a title or range needs comes from the plans or the data.
 Everything is drawn in a scratch folder first and reaches the output folder
 only when every figure is there, so a failure never leaves a figure set that
 mixes old and new.
@@ -17,62 +21,69 @@ import subprocess
 import tempfile
 
 from failure import Failure
-from fixed_step_runs import METHODS, SCHEDULES
-from rotation_errors import RADIUS
+from fixed_step_runs import METHODS
+from rotation_errors import exact_state, radius
 
 FIGURES = ["phase_plane.png", "radius_error.png", "fourslope.png", "convergence.png"]
 SIZE = (900, 600)
 CONVERGENCE_SIZE = (1200, 900)
 COLOURS = {"euler": "red", "modified_euler": "blue", "runge_kutta": "dark-green"}
+LAST_STEPS = 20
+# The slope guides run this factor below the data they follow, beside it
+# rather than on it.
+GUIDE_OFFSET = 0.1
 
 PROGRAMS_SCRIPT = """
 set encoding utf8
 set terminal pngcairo size {w},{h} font ",10"
 
 set output "{out}/phase_plane.png"
-set multiplot layout 1,2 title "Rotation over one period, h = 2*pi/600"
+set multiplot layout 1,2 title "Rotation: {steps} steps of h = {step:.9g} from ({y0:g}, {y1:g})"
 set key top left
 set size ratio -1
 set parametric
 set trange [0:2*pi]
 set xlabel "y0"; set ylabel "y1"
 set title "Phase plane"
-plot 10000*cos(t), 10000*sin(t) title "exact circle" lc "gray" lw 2, \\
+plot {r:.17g}*cos(t), {r:.17g}*sin(t) title "exact circle" lc "gray" lw 2, \\
      "{data}/oneslope.dat" using 2:3 with lines title "oneslope (Euler)" lc "red", \\
      "{data}/twoslope.dat" using 2:3 with lines title "twoslope (modified Euler)" lc "blue"
 set size noratio
-set title "The last 20 steps, near (10000, 0)"
+set title "The last {last} steps, near the exact end"
 set key bottom right
-set xtics 200
-set xrange [9600:10500]; set yrange [-2700:300]
-set trange [-0.24:0.03]
-plot 10000*cos(t), 10000*sin(t) title "exact circle" lc "gray" lw 2, \\
-     "{data}/oneslope.dat" every ::580 using 2:3 with linespoints lc "red" pt 7 ps 0.5 title "oneslope", \\
-     "{data}/twoslope.dat" every ::580 using 2:3 with linespoints lc "blue" pt 7 ps 0.5 title "twoslope", \\
-     "+" using (10000):(0) every ::0::0 with points lc "black" pt 6 ps 1.5 title "exact end (10000, 0)"
+set xrange [{x_lo:.17g}:{x_hi:.17g}]; set yrange [{y_lo:.17g}:{y_hi:.17g}]
+set trange [{t_lo:.17g}:{t_hi:.17g}]
+plot {r:.17g}*cos(t), {r:.17g}*sin(t) title "exact circle" lc "gray" lw 2, \\
+     "{data}/oneslope.dat" every ::{first} using 2:3 with linespoints lc "red" pt 7 ps 0.5 title "oneslope", \\
+     "{data}/twoslope.dat" every ::{first} using 2:3 with linespoints lc "blue" pt 7 ps 0.5 title "twoslope", \\
+     "+" using ({end0:.17g}):({end1:.17g}) every ::0::0 with points lc "black" pt 6 ps 1.5 \\
+         title "exact end ({end_text})"
 unset multiplot
 unset parametric
 set autoscale
-set xtics autofreq
 
 set output "{out}/radius_error.png"
-set title "Distance from the origin minus 10000 (log scale)"
+set title "Distance from the origin minus {r:g}: on log scales, growth in proportion to t is a line of slope 1"
 set key default
-set key inside right center box opaque
+set key inside right bottom box opaque
 set xlabel "t"; set ylabel "radius error"
-set logscale y
-set format y "10^{{%L}}"
-plot "{data}/oneslope.dat" using 1:($4 > 0 ? $4 : 1/0) with lines title "oneslope (Euler)" lc "red", \\
-     "{data}/twoslope.dat" using 1:($4 > 0 ? $4 : 1/0) with lines title "twoslope (modified Euler)" lc "blue"
-unset logscale y
-set format y "% h"
+set logscale xy
+set format x "10^{{%L}}"; set format y "10^{{%L}}"
+set grid
+plot "{data}/oneslope.dat" using ($1 > 0 ? $1 : 1/0):($4 > 0 ? $4 : 1/0) with lines title "oneslope (Euler)" lc "red", \\
+     "{data}/twoslope.dat" using ($1 > 0 ? $1 : 1/0):($4 > 0 ? $4 : 1/0) with lines title "twoslope (modified Euler)" lc "blue"
+unset logscale xy
+unset grid
+set format x "% h"; set format y "% h"
 
 set output "{out}/fourslope.png"
-set title "fourslope: damped cubic oscillator, classical Runge-Kutta, h = 0.0025"
+set title "fourslope: damped cubic oscillator, classical Runge-Kutta, {cubic_steps} steps of h = {cubic_h:g}"
 set key default
 set key top right
 set xlabel "t"; set ylabel "y0"; set y2label "y1"
 set ytics nomirror; set y2tics
+set yrange [{y0_lo:.17g}:{y0_hi:.17g}]; set y2range [{y1_lo:.17g}:{y1_hi:.17g}]
+set xzeroaxis lt 1 lc "gray"
 plot "{data}/fourslope.dat" using 1:2 with lines title "y0 (left axis)" lc "dark-green", \\
      "{data}/fourslope.dat" using 1:3 axes x1y2 with lines title "y1 (right axis)" lc "purple"
 """
@@ -81,61 +92,130 @@ CONVERGENCE_SCRIPT = """
 set encoding utf8
 set terminal pngcairo size {w},{h} font ",10"
 set output "{out}/convergence.png"
-set multiplot layout 2,2 title "Convergence of the three methods: error at the end (Euclidean norm) as the step count doubles from the programs' 600 and 200"
+set multiplot layout 2,2 title "Convergence of the three methods: error at the end (Euclidean norm) as the step count doubles from the programs' {counts}\\ndashed: each method's order, drawn a decade below its data"
 set logscale xy
-set autoscale xfix
-set offsets graph 0.03, graph 0.03, 0, 0
 set format x "10^{{%L}}"; set format y "10^{{%L}}"
 set ylabel "error at the end"
 set grid
-set key outside below horizontal maxcols 3 samplen 2
+set key outside below horizontal maxcols 2 samplen 2 height 1.5
 {panels}
 unset multiplot
 """
 
 PANEL = """
 set title "{title}"
+set xlabel "{xlabel}"
+set xrange [{x_from:.17g}:{x_to:.17g}]
 plot {curves}
 """
 
 
-def write_program_data(path, rows):
+def write_program_data(path, rows, plan):
     with open(path, "w") as f:
         for t, y0, y1 in rows:
-            f.write("%.17g %.17g %.17g %.17g\n" % (t, y0, y1, math.hypot(y0, y1) - RADIUS))
+            f.write("%.17g %.17g %.17g %.17g\n" % (t, y0, y1, math.hypot(y0, y1) - radius(plan)))
 
 
 def write_study_data(path, series, order):
-    """steps h evaluations error round-off slope, where slope is the
-    method's order drawn through the last row that round-off leaves alone."""
+    """steps h evaluations error round-off guide, where guide is the
+    method's order drawn GUIDE_OFFSET times the error of the last row that
+    round-off leaves alone, through that row's h."""
     anchor = ([row for row in series if not row.roundoff_bound] or series)[-1]
     with open(path, "w") as f:
         for row in series:
-            slope = anchor.error * (row.h / anchor.h) ** order
+            guide = GUIDE_OFFSET * anchor.error * (row.h / anchor.h) ** order
             f.write("%d %.17g %d %.17g %.17g %.17g\n"
-                    % (row.steps, row.h, row.evaluations, row.error, row.roundoff, slope))
+                    % (row.steps, row.h, row.evaluations, row.error, row.roundoff, guide))
 
 
-def convergence_panels(data):
+def with_margin(low, high, margin=0.06):
+    pad = margin * (high - low)
+    return low - pad, high + pad
+
+
+def last_steps_view(rows, plan):
+    """Ranges around both spirals' last steps and the exact end, and the
+    stretch of the circle's angle that passes through them."""
+    end = exact_state(plan, plan.steps * plan.h)
+    points = [(row[1], row[2]) for series in rows for row in series[-LAST_STEPS - 1:]] + [end]
+    x_lo, x_hi = with_margin(min(p[0] for p in points), max(p[0] for p in points))
+    y_lo, y_hi = with_margin(min(p[1] for p in points), max(p[1] for p in points))
+    # Angles unwrapped around the end's, so that the stretch never jumps.
+    centre = math.atan2(end[1], end[0])
+    angles = [centre + math.remainder(math.atan2(y, x) - centre, 2 * math.pi) for x, y in points]
+    t_lo, t_hi = with_margin(min(angles), max(angles), 0.5)
+    # Shown to a thousandth: round-off in the end time leaves y1 at 1e-11.
+    end_text = ", ".join("%g" % (round(value, 3) + 0.0) for value in end)
+    return dict(x_lo=x_lo, x_hi=x_hi, y_lo=y_lo, y_hi=y_hi, t_lo=t_lo, t_hi=t_hi,
+                end0=end[0], end1=end[1], end_text=end_text)
+
+
+def aligned_zero_ranges(first, second, margin=0.05):
+    """Ranges for two y axes that hold their values and put zero at the
+    same height: one axis takes the other's share below zero, whichever
+    of the two stretches an axis less."""
+    spans = [(min(0.0, min(values)), max(0.0, max(values))) for values in (first, second)]
+
+    def stretched(low, high, below):
+        """The span with `below` of it under zero, grown at one end; None
+        when no growth gets there (a share of 0 or 1 cannot be reached)."""
+        own = -low / (high - low)
+        if own < below:
+            return (-below * high / (1 - below), high) if below < 1 else None
+        if own > below:
+            return (low, -low * (1 - below) / below) if below > 0 else None
+        return low, high
+
+    def cost(ranges):
+        if None in ranges:
+            return math.inf
+        return max((b - a) / (high - low) for (a, b), (low, high) in zip(ranges, spans))
+
+    shares = [-low / (high - low) for low, high in spans]
+    best = min(([stretched(low, high, share) for low, high in spans] for share in shares), key=cost)
+    return [(low * (1 + margin), high * (1 + margin)) for low, high in best]
+
+
+def programs_script(rows, plans, out, data):
+    rotation, cubic = plans.of_program["oneslope"], plans.of_program["fourslope"]
+    (y0_lo, y0_hi), (y1_lo, y1_hi) = aligned_zero_ranges([row[1] for row in rows["fourslope"]],
+                                                         [row[2] for row in rows["fourslope"]])
+    return PROGRAMS_SCRIPT.format(
+        w=SIZE[0], h=SIZE[1], out=out, data=data, steps=rotation.steps, step=rotation.h,
+        y0=rotation.start[0], y1=rotation.start[1], r=radius(rotation), last=LAST_STEPS,
+        first=rotation.steps - LAST_STEPS, cubic_steps=cubic.steps, cubic_h=cubic.h,
+        y0_lo=y0_lo, y0_hi=y0_hi, y1_lo=y1_lo, y1_hi=y1_hi,
+        **last_steps_view([rows["oneslope"], rows["twoslope"]], rotation))
+
+
+def log_range(values, margin=1.25):
+    return min(values) / margin, max(values) * margin
+
+
+def convergence_panels(data, study, plans):
     panels = []
-    for against, column, xlabel in (("h", 2, "the step h"),
+    # The step falls to the right, as the evaluations grow: in every panel
+    # more work lies to the right.
+    for against, column, xlabel in (("h", 2, "the step h (halved to the right)"),
                                     ("evaluations", 3, "right-hand-side evaluations")):
-        for schedule in SCHEDULES:
+        for plan in plans.models():
             curves = []
             for method in METHODS:
-                dat = '"%s/%s_%s.dat"' % (data, schedule.model, method.name)
+                dat = '"%s/%s_%s.dat"' % (data, plan.model, method.name)
                 colour = COLOURS[method.name]
                 curves.append('%s using %d:4 with linespoints lc "%s" pt 7 ps 0.6 title "%s (%d/step)"'
                               % (dat, column, colour, method.label, method.evaluations))
-                curves.append('%s using %d:6 with lines dt 2 lc "%s" notitle' % (dat, column, colour))
-            curves.append('NaN with lines dt 2 lw 2 lc "dark-gray" title "dashed: slopes %s"'
-                          % ", ".join(("-%d" if against == "evaluations" else "%d") % method.order
-                                      for method in METHODS))
+                power = ("h^%d" if against == "h" else "n^{-%d}") % method.order
+                curves.append('%s using %d:6 with lines dt 2 lw 1.5 lc "%s" title "∝ %s"'
+                              % (dat, column, colour, power))
             if against == "h":
                 curves.append('"%s/%s_euler.dat" using 2:5 with lines dt 3 lw 2 lc "black" '
-                              'title "round-off √n·u·|y|"' % (data, schedule.model))
-            title = "%s: error against %s" % (schedule.label, xlabel)
-            panels.append(PANEL.format(title=title,
+                              'title "round-off √n·u·|y|"' % (data, plan.model))
+            x_low, x_high = log_range([getattr(row, against) for method in METHODS
+                                       for row in study[plan.model, method.name]])
+            x_from, x_to = (x_high, x_low) if against == "h" else (x_low, x_high)
+            title = "%s: error against %s" % (plan.label, "the step h" if against == "h" else xlabel)
+            panels.append(PANEL.format(title=title, xlabel=xlabel, x_from=x_from, x_to=x_to,
                                        curves=", \\\n     ".join(curves)))
     return "".join(panels)
 
@@ -174,19 +254,20 @@ def drawn(path):
     return os.path.isfile(path) and os.path.getsize(path) > 0
 
 
-def draw(program_rows, study, out_dir):
+def draw(program_rows, study, plans, out_dir):
     """Draws every figure; returns their paths in out_dir."""
     scratch = tempfile.mkdtemp(prefix="compare-methods-")
     try:
         for name, rows in program_rows.items():
-            write_program_data(os.path.join(scratch, name + ".dat"), rows)
+            write_program_data(os.path.join(scratch, name + ".dat"), rows, plans.of_program[name])
         for method in METHODS:
-            for schedule in SCHEDULES:
-                write_study_data(os.path.join(scratch, "%s_%s.dat" % (schedule.model, method.name)),
-                                 study[schedule.model, method.name], method.order)
-        gnuplot(PROGRAMS_SCRIPT.format(w=SIZE[0], h=SIZE[1], out=scratch, data=scratch))
+            for plan in plans.models():
+                write_study_data(os.path.join(scratch, "%s_%s.dat" % (plan.model, method.name)),
+                                 study[plan.model, method.name], method.order)
+        gnuplot(programs_script(program_rows, plans, scratch, scratch))
+        counts = " and ".join(str(plan.steps) for plan in plans.models())
         gnuplot(CONVERGENCE_SCRIPT.format(w=CONVERGENCE_SIZE[0], h=CONVERGENCE_SIZE[1], out=scratch,
-                                          panels=convergence_panels(scratch)))
+                                          counts=counts, panels=convergence_panels(scratch, study, plans)))
         missing = [f for f in FIGURES if not drawn(os.path.join(scratch, f))]
         if missing:
             raise Failure("gnuplot drew no %s" % ", ".join(missing))

@@ -1,11 +1,10 @@
 """How far fourslope's states are from the high-precision reference."""
 import cubic_reference
-from fixed_step_runs import CUBIC
 
 
-def console_rows(states):
+def console_rows(states, plan):
     """The states the console shows: the initial one and every block's last."""
-    return states[::CUBIC.steps_per_block]
+    return states[::plan.steps_per_block]
 
 
 def fourslope_table(states, reference, disagreement):

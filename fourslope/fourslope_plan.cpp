@@ -3,13 +3,23 @@
 #include "cubic_oscillator.hpp"
 #include "runge_kutta_step.hpp"
 
+namespace {
+
+// From (10, 0), 20 blocks of 10 steps of 0.0025: t from 0 to 0.5.
+constexpr State cubic_start = {10, 0};
+constexpr double cubic_h = 0.0025;
+constexpr int cubic_steps_per_block = 10;
+constexpr int cubic_block_count = 20;
+
+}  // namespace
+
 RunPlan fourslope_plan() {
   return {
       "Programma C++ METOD RUNGE-KUTTA ",
-      {10, 0},
-      0.0025,
-      10,
-      20,
+      cubic_start,
+      cubic_h,
+      cubic_steps_per_block,
+      cubic_block_count,
       cubic_oscillator_rhs,
       runge_kutta_step,
   };

@@ -10,7 +10,23 @@ namespace {
 // bytes); the bound only keeps a line within max_failure_line.
 constexpr std::size_t max_reason = 256;
 constexpr std::size_t max_word = 32;  // an action or a target
-constexpr std::size_t max_rest = sizeof ": cannot " + max_word + 1 + max_word + 2 + max_reason + 2;
+
+// What follows the name: "<name>: cannot <action> <target>: <reason>".
+struct Part {
+  const char* text;  // a literal, or the caller's word
+  std::size_t limit;
+};
+template <std::size_t Size>
+constexpr Part literal(const char (&text)[Size]) {
+  return {text, Size - 1};
+}
+constexpr Part cannot = literal(": cannot ");
+constexpr Part space = literal(" ");
+constexpr Part colon = literal(": ");
+constexpr std::size_t max_line_end = sizeof platform::LineEnd::bytes;
+
+constexpr std::size_t max_rest =
+    cannot.limit + max_word + space.limit + max_word + colon.limit + max_reason + max_line_end;
 static_assert(max_failure_line - max_rest >= 64, "a shortened name must still be recognisable");
 
 bool ends_with_exe(const char* text, std::size_t length) {
@@ -46,17 +62,16 @@ ProgramName program_name(const char* invoked_as) {
 
 std::size_t failure_line(char* line, ProgramName program, const char* action,
                          const char* target, const char* reason) {
-  const char* parts[] = {": cannot ", action, " ", target, ": ", reason};
-  const std::size_t limits[] = {9, max_word, 1, max_word, 2, max_reason};
+  const Part parts[] = {cannot, {action, max_word}, space, {target, max_word}, colon, {reason, max_reason}};
   std::size_t rest = platform::line_end.length;
-  for (int i = 0; i < 6; ++i) rest += bounded_length(parts[i], limits[i]);
+  for (const Part& part : parts) rest += bounded_length(part.text, part.limit);
   const std::size_t room = max_failure_line - rest;
   const std::size_t name = program.length < room ? program.length : room;
   std::memcpy(line, program.text, name);
   std::size_t at = name;
-  for (int i = 0; i < 6; ++i) {
-    const std::size_t length = bounded_length(parts[i], limits[i]);
-    std::memcpy(line + at, parts[i], length);
+  for (const Part& part : parts) {
+    const std::size_t length = bounded_length(part.text, part.limit);
+    std::memcpy(line + at, part.text, length);
     at += length;
   }
   std::memcpy(line + at, platform::line_end.bytes, platform::line_end.length);

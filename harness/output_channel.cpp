@@ -5,12 +5,12 @@
 #include "platform.hpp"
 
 void OutputChannel::put(const char* text, std::size_t length) {
-  while (length > 0) {
+  while (length > 0 && !failed()) {
     const std::size_t part = length < capacity ? length : capacity;
-    char* at = reserve(part);
-    if (at == nullptr) return;
-    std::memcpy(at, text, part);
-    commit(part);
+    if (capacity - pending_ < part) flush();
+    if (failed()) return;
+    std::memcpy(buffer_ + pending_, text, part);
+    pending_ += part;
     text += part;
     length -= part;
   }

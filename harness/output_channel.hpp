@@ -12,15 +12,9 @@ class OutputChannel {
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
-  // Room for `length` more bytes (at most `capacity`), handing what is
-  // pending to the system first where it would not fit; null once failed.
-  // The bytes count once commit() says how many were written there.
-  char* reserve(std::size_t length) {
-    if (capacity - pending_ < length) flush();
-    return failed() ? nullptr : buffer_ + pending_;
-  }
-  void commit(std::size_t length) { pending_ += length; }
-
+  // Appends the text, handing what is pending to the system first where it
+  // would not fit; a text of at most `capacity` bytes reaches the system in
+  // one piece. Does nothing once failed.
   void put(const char* text, std::size_t length);
   // Ends the line and hands everything pending to the system.
   void end_line();

@@ -10,14 +10,9 @@ namespace {
 
 constexpr const char* file_name = "1.txt";
 
-void put_text(OutputChannel& out, const char* text, std::size_t length) {
-  char* at = out.reserve(length);
-  if (at == nullptr) return;
-  std::memcpy(at, text, length);
-  out.commit(length);
-}
-
 constexpr std::size_t width = ResultStreams::width;
+// Every number's text, padded or not, reaches the system in one piece.
+static_assert(max_number_text + width <= OutputChannel::capacity, "a field fits the channel's buffer");
 
 // A padded field is one copy of fixed size: the text stands next to a run of
 // blanks as wide as the field, after it when left-adjusted, before it when
@@ -26,8 +21,8 @@ void put_left_adjusted(OutputChannel& out, double value) {
   char field[max_number_text + width];
   std::memset(field, ' ', width);
   const std::size_t length = format_general(value, field);
-  if (length >= width) return put_text(out, field, length);
-  put_text(out, field, width);
+  if (length >= width) return out.put(field, length);
+  out.put(field, width);
 }
 
 void put_right_adjusted(OutputChannel& out, double value) {
@@ -36,15 +31,15 @@ void put_right_adjusted(OutputChannel& out, double value) {
   std::memset(end - width, ' ', width);
   const char* start = format_fixed_ending_at(value, end);
   const auto length = static_cast<std::size_t>(end - start);
-  if (length >= width) return put_text(out, start, length);
-  put_text(out, end - width, width);
+  if (length >= width) return out.put(start, length);
+  out.put(end - width, width);
 }
 
 void put_label(OutputChannel& out, const char* label) {
   char field[width];
   std::memset(field, ' ', width);
   std::memcpy(field, label, std::strlen(label));
-  put_text(out, field, width);
+  out.put(field, width);
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include "euler_step.hpp"
 #include "rotation_model.hpp"
+#include "rotation_schedule.hpp"
 
 RunPlan oneslope_plan() {
   return {
       "Programma C++ PROSTOI METOD EILERA ",
       rotation_start,
-      rotation_step(),
+      rotation_h(),
       rotation_steps_per_block,
       rotation_block_count,
       rotation_rhs,

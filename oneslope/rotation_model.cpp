@@ -4,8 +4,3 @@ void rotation_rhs(double, const State& y, State& dydt) {
   dydt[0] = -y[1];
   dydt[1] = y[0];
 }
-
-double rotation_step() {
-  const double pi = 3.141592653589793;
-  return (2 * pi) / 600;
-}

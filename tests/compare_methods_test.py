@@ -15,10 +15,31 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOOL = os.path.join(ROOT, "compare", "compare_methods.py")
-PROGRAMS = ["oneslope", "twoslope", "fourslope"]
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(TOOL))
+
+import figures  # noqa: E402
+from fixed_step_runs import PROGRAMS, Plans  # noqa: E402
+from results_files import read_rows  # noqa: E402
+
 FIGURES = {"phase_plane.png": (900, 600), "radius_error.png": (900, 600),
            "fourslope.png": (900, 600), "convergence.png": (1200, 900)}
-H = (2 * 3.141592653589793) / 600
+PLANS = Plans(os.environ["FIXED_STEP_RUN"])
+ROTATION = PLANS.of_program["oneslope"]
+CUBIC = PLANS.of_program["fourslope"]
+
+# fixed_step_run with some plans changed: "program": {"field": "value"}.
+CHANGED_PLANS = """#!%s
+import subprocess, sys
+changes = %r
+out = subprocess.run([%r] + sys.argv[1:], stdout=subprocess.PIPE, universal_newlines=True)
+lines = out.stdout.splitlines()
+if sys.argv[1] == "plan":
+    change = changes.get(sys.argv[2], {})
+    lines = [key + " " + change.get(key, rest) for key, rest in (line.split(" ", 1) for line in lines)]
+print("\\n".join(lines))
+sys.exit(out.returncode)
+"""
 
 
 def png_size(path):
@@ -29,10 +50,12 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-def table_after(lines, heading, rows):
-    """The split rows of the table whose heading starts with these words."""
+def table_after(lines, heading):
+    """The split rows of the table whose heading starts with these words, up
+    to the empty line after it."""
     first = next(i for i, line in enumerate(lines) if line.split()[:len(heading)] == heading)
-    return [line.split() for line in lines[first + 1:first + 1 + rows]]
+    last = lines.index("", first)
+    return [line.split() for line in lines[first + 1:last]]
 
 
 class CompareMethods(unittest.TestCase):
@@ -57,10 +80,18 @@ class CompareMethods(unittest.TestCase):
         with open(path, "w") as f:
             f.writelines(change(lines))
 
-    def compare(self, python=(sys.executable,), env=None):
-        return subprocess.run(list(python) + [TOOL, self.runs, self.out, os.environ["FIXED_STEP_RUN"]],
+    def compare(self, python=(sys.executable,), env=None, fixed_step_run=os.environ["FIXED_STEP_RUN"]):
+        return subprocess.run(list(python) + [TOOL, self.runs, self.out, fixed_step_run],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               universal_newlines=True, env=env)
+
+    def with_changed_plans(self, changes):
+        """A fixed_step_run whose plans are the programs' with these changes."""
+        path = os.path.join(self.dir, "fixed_step_run")
+        with open(path, "w") as f:
+            f.write(CHANGED_PLANS % (sys.executable, changes, os.environ["FIXED_STEP_RUN"]))
+        os.chmod(path, 0o755)
+        return path
 
     def assertFailsNaming(self, result, text):
         self.assertNotEqual(result.returncode, 0)
@@ -77,24 +108,32 @@ class CompareMethods(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.out)), sorted(FIGURES))
         lines = result.stdout.splitlines()
 
-        table = table_after(lines, ["t", "oneslope"], 21)
+        blocks = ROTATION.steps // ROTATION.steps_per_block
+        table = table_after(lines, ["t", "oneslope"])
+        self.assertEqual(len(table), blocks + 1)
         self.assertEqual(table[0][1:], ["0.000000", "0.000e+00", "0.000000", "0.000e+00"])
-        t, euler_dr, euler_dphi, modified_dr, modified_dphi = map(float, table[20])
-        # after 600 steps: Euler's radius 10000 (1 + h^2)^300, modified
-        # Euler's 10000 (1 + h^4/4)^300; Euler lags by 600 (h - atan(h))
-        self.assertAlmostEqual(euler_dr, 10000 * (1 + H * H) ** 300 - 10000, places=5)
-        self.assertAlmostEqual(modified_dr, 10000 * (1 + H ** 4 / 4) ** 300 - 10000, places=5)
-        self.assertAlmostEqual(euler_dphi / (600 * (math.atan(H) - H)), 1, places=2)
-        self.assertAlmostEqual(modified_dphi / (600 * (math.atan2(H, 1 - H * H / 2) - H)), 1, places=2)
-        self.assertAlmostEqual(t, 600 * H, places=6)
+        t, euler_dr, euler_dphi, modified_dr, modified_dphi = map(float, table[blocks])
+        # after n steps from radius r: Euler's radius r (1 + h^2)^(n/2),
+        # modified Euler's r (1 + h^4/4)^(n/2); Euler lags by n (h - atan(h))
+        h, n, r = ROTATION.h, ROTATION.steps, math.hypot(*ROTATION.start)
+        self.assertAlmostEqual(euler_dr, r * (1 + h * h) ** (n / 2) - r, places=5)
+        self.assertAlmostEqual(modified_dr, r * (1 + h ** 4 / 4) ** (n / 2) - r, places=5)
+        self.assertAlmostEqual(euler_dphi / (n * (math.atan(h) - h)), 1, places=2)
+        self.assertAlmostEqual(modified_dphi / (n * (math.atan2(h, 1 - h * h / 2) - h)), 1, places=2)
+        self.assertAlmostEqual(t, n * h, places=6)
 
         # Reference plus error gives back every console row of fourslope, and
         # the errors are those of a good but inexact method: neither zero
         # (the reference is not the program's own arithmetic) nor large.
+        self.assertFourslopeTableMatches(lines, CUBIC.steps_per_block)
+        agreement = next(line for line in lines if "differs by at most" in line)
+        self.assertLess(float(agreement.split("at most ")[1].split()[0]), 1e-20)
+
+    def assertFourslopeTableMatches(self, lines, steps_per_block):
         with open(os.path.join(self.runs, "fourslope", "1.txt")) as f:
-            console = [tuple(map(float, line.split())) for line in f.readlines()[::10]]
-        rk_table = table_after(lines, ["t", "reference", "y0"], 21)
-        self.assertEqual(len(rk_table), 21)
+            console = [tuple(map(float, line.split())) for line in f.readlines()[::steps_per_block]]
+        rk_table = table_after(lines, ["t", "reference", "y0"])
+        self.assertEqual(len(rk_table), len(console), "one row per console time")
         largest = 0
         for (t, r0, d0, r1, d1), row in zip((map(float, fields) for fields in rk_table), console):
             self.assertAlmostEqual(t, row[0], places=6)
@@ -103,9 +142,57 @@ class CompareMethods(unittest.TestCase):
             largest = max(largest, abs(d0), abs(d1))
         self.assertGreater(largest, 1e-5)
         self.assertLess(largest, 1e-2)
-        agreement = next(line for line in lines if "differs by at most" in line)
-        self.assertLess(float(agreement.split("at most ")[1].split()[0]), 1e-20)
 
+    def test_a_changed_block_size_changes_the_tables(self):
+        # Every state is in "1.txt", so the files still match the plans; the
+        # tables must show the states the changed blocks end with.
+        changes = {"oneslope": {"steps_per_block": str(2 * ROTATION.steps_per_block)},
+                   "twoslope": {"steps_per_block": str(2 * ROTATION.steps_per_block)},
+                   "fourslope": {"steps_per_block": str(2 * CUBIC.steps_per_block)}}
+        result = self.compare(fixed_step_run=self.with_changed_plans(changes))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        table = table_after(lines, ["t", "oneslope"])
+        self.assertEqual(len(table), ROTATION.steps // (2 * ROTATION.steps_per_block) + 1)
+        self.assertAlmostEqual(float(table[1][0]), 2 * ROTATION.steps_per_block * ROTATION.h, places=6)
+        self.assertFourslopeTableMatches(lines, 2 * CUBIC.steps_per_block)
+
+    def test_a_changed_start_is_the_one_the_runs_take(self):
+        # The runs start where the plan says: from another start they are no
+        # longer the programs', and the first row already shows it.
+        start = "%s %s" % (3000.0.hex(), 4000.0.hex())
+        changes = {"oneslope": {"start": start}, "twoslope": {"start": start}}
+        result = self.compare(fixed_step_run=self.with_changed_plans(changes))
+        self.assertFailsNaming(result, os.path.join("oneslope", "1.txt") + ": row 1 is")
+        self.assertIn("(0.0, 3000.0, 4000.0)", result.stderr)
+
+    def test_the_figures_take_their_numbers_from_the_plans(self):
+        # The rows stay the programs'; only the plans' numbers change.
+        start = "%s %s" % (3000.0.hex(), 4000.0.hex())
+        changes = {"oneslope": {"start": start, "steps": "500"}, "twoslope": {"start": start},
+                   "fourslope": {"h": 0.005.hex()}}
+        plans = Plans(self.with_changed_plans(changes))
+        rows = {program: read_rows(os.path.join(self.runs, program, "1.txt"), plan.steps + 1)
+                for program, plan in PLANS.of_program.items()}
+        script = figures.programs_script(rows, plans, "out", "data")
+        for text in ("500 steps of h = %.9g from (3000, 4000)" % ROTATION.h, "5000*cos(t)",
+                     "every ::480", "Distance from the origin minus 5000",
+                     "%d steps of h = 0.005" % CUBIC.steps):
+            self.assertIn(text, script)
+
+    def test_two_y_axes_put_zero_at_one_height(self):
+        # (first axis' values, second's): each range holds its values, and
+        # zero lies at the same fraction of both.
+        cases = [([-5.99, 10], [-273.7, 100.4]), ([0, 10], [-273.7, 100.4]),
+                 ([1, 2], [3, 4]), ([-3, -1], [-2, 5])]
+        for first, second in cases:
+            with self.subTest(first=first, second=second):
+                ranges = figures.aligned_zero_ranges(first, second)
+                for (low, high), values in zip(ranges, (first, second)):
+                    self.assertLessEqual(low, min(values))
+                    self.assertGreaterEqual(high, max(values))
+                (a, b), (c, d) = ranges
+                self.assertAlmostEqual(-a / (b - a), -c / (d - c))
 
     def test_missing_results_file_is_named_and_nothing_is_drawn(self):
         os.remove(os.path.join(self.runs, "twoslope", "1.txt"))
@@ -125,7 +212,7 @@ class CompareMethods(unittest.TestCase):
         self.rewrite("oneslope", lambda lines: lines[:300])
         result = self.compare()
         self.assertNotEqual(result.returncode, 0)
-        self.assertIn("300 rows, expected 601", result.stderr)
+        self.assertIn("300 rows, expected %d" % (ROTATION.steps + 1), result.stderr)
 
     def test_results_file_the_steppers_do_not_reproduce_is_named_with_its_row(self):
         # Well-formed, but not what the programs' own stepper and model give:

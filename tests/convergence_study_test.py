@@ -13,56 +13,73 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import convergence_study  # noqa: E402
 import cubic_reference  # noqa: E402
 from cubic_reference import mpmath  # noqa: E402
-from fixed_step_runs import CUBIC, METHODS, ROTATION, run  # noqa: E402
+from fixed_step_runs import METHODS, Plans, run  # noqa: E402
 
-PROGRAM = os.environ["FIXED_STEP_RUN"]
-RUNGE_KUTTA = next(method for method in METHODS if method.name == "runge_kutta")
+PLANS = Plans(os.environ["FIXED_STEP_RUN"])
+ROTATION = PLANS.of_model("rotation")
+CUBIC = PLANS.of_model("cubic_oscillator")
+EULER, RUNGE_KUTTA = (next(method for method in METHODS if method.name == name)
+                      for name in ("euler", "runge_kutta"))
 
 
 class ConvergenceStudy(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         reference, _ = cubic_reference.reference(CUBIC.start, CUBIC.h, [CUBIC.steps])
-        cls.rows = convergence_study.study(PROGRAM, reference[-1])
+        cls.rows = convergence_study.study(PLANS, reference[-1])
 
-    def test_euler_rows_follow_the_closed_form(self):
+    def assertFollowsTheEulerClosedForm(self, series, plan):
         # On the rotation every explicit Euler step multiplies the radius by
         # sqrt(1 + h^2) and turns the state by atan(h): after n steps the
         # state and its distance from the exact one at n h are known exactly.
-        series = self.rows[ROTATION.model, "euler"]
         self.assertEqual([row.steps for row in series],
-                         [600 * 2 ** k for k in range(convergence_study.HALVINGS + 1)])
+                         [plan.steps * 2 ** k for k in range(convergence_study.HALVINGS + 1)])
         with mpmath.workdps(40):
+            start = mpmath.hypot(*plan.start)
+            phase = mpmath.atan2(plan.start[1], plan.start[0])
             for row in series:
                 h, n = mpmath.mpf(row.h), row.steps
-                radius = ROTATION.start[0] * mpmath.sqrt(1 + h * h) ** n
-                angle = n * mpmath.atan(h)
-                error = mpmath.hypot(radius * mpmath.cos(angle) - ROTATION.start[0] * mpmath.cos(n * h),
-                                     radius * mpmath.sin(angle) - ROTATION.start[0] * mpmath.sin(n * h))
-                with self.subTest(steps=n):
-                    # n roundings of a state near 10^4 each: far below 10^-9 of it
+                radius = start * mpmath.sqrt(1 + h * h) ** n
+                angle = phase + n * mpmath.atan(h)
+                error = mpmath.hypot(radius * mpmath.cos(angle) - start * mpmath.cos(phase + n * h),
+                                     radius * mpmath.sin(angle) - start * mpmath.sin(phase + n * h))
+                with self.subTest(start=plan.start, steps=n):
+                    # n roundings of a state near |start| each: far below 10^-9 of it
                     self.assertAlmostEqual(float(mpmath.hypot(row.end[2], row.end[3]) / radius), 1,
                                            delta=1e-9)
                     self.assertAlmostEqual(float(row.error / error), 1, delta=1e-6)
 
+    def test_euler_rows_follow_the_closed_form(self):
+        self.assertFollowsTheEulerClosedForm(self.rows[ROTATION.model, "euler"], ROTATION)
+
+    def test_a_changed_start_changes_the_study(self):
+        # The start the study runs from and measures against is the plan's:
+        # off the axis and at another radius, the rows still follow the
+        # closed form from there.
+        plan = ROTATION._replace(start=(3000.0, 4000.0))
+        exact = convergence_study.rotation_end(plan)
+        self.assertFollowsTheEulerClosedForm(
+            convergence_study.series(PLANS.fixed_step_run, EULER, plan, exact), plan)
+
     def test_observed_orders_in_the_asymptotic_range(self):
-        # (model, method, orders from the row with this many steps to that,
-        # tolerance). The cubic oscillator's fast start (h times its stiffest
-        # frequency near 0.2 at 200 steps) needs smaller steps before the
-        # leading error term rules; the rotation's Runge-Kutta meets
-        # round-off beyond 4800 steps.
+        # (plan, method, orders from the row with the plan's steps halved
+        # this many times to that, tolerance). The cubic oscillator's fast
+        # start (h times its stiffest frequency near 0.2 at 200 steps) needs
+        # smaller steps before the leading error term rules; the rotation's
+        # Runge-Kutta meets round-off beyond 4800 steps.
         cases = [
-            (ROTATION.model, "euler", 1200, 614400, 0.05),
-            (ROTATION.model, "modified_euler", 1200, 614400, 0.05),
-            (ROTATION.model, "runge_kutta", 1200, 4800, 0.05),
-            (CUBIC.model, "euler", 1600, 204800, 0.1),
-            (CUBIC.model, "modified_euler", 6400, 204800, 0.2),
-            (CUBIC.model, "runge_kutta", 800, 12800, 0.3),
+            (ROTATION, "euler", 1, 10, 0.05),
+            (ROTATION, "modified_euler", 1, 10, 0.05),
+            (ROTATION, "runge_kutta", 1, 3, 0.05),
+            (CUBIC, "euler", 3, 10, 0.1),
+            (CUBIC, "modified_euler", 5, 10, 0.2),
+            (CUBIC, "runge_kutta", 2, 6, 0.3),
         ]
         orders = {method.name: method.order for method in METHODS}
-        for model, method, first, last, tolerance in cases:
-            with self.subTest(model=model, method=method):
-                observed = [row.order for row in self.rows[model, method] if first <= row.steps <= last]
+        for plan, method, first, last, tolerance in cases:
+            with self.subTest(model=plan.model, method=method):
+                observed = [row.order for row in self.rows[plan.model, method]
+                            if plan.steps * 2 ** first <= row.steps <= plan.steps * 2 ** last]
                 self.assertGreaterEqual(len(observed), 3)
                 for order in observed:
                     self.assertAlmostEqual(order, orders[method], delta=tolerance)
@@ -75,7 +92,7 @@ class ConvergenceStudy(unittest.TestCase):
         differences = []
         for halvings in range(4):
             h = CUBIC.h / 2 ** halvings
-            _, _, y0, y1 = run(PROGRAM, RUNGE_KUTTA, CUBIC.model, h, 1, 1)[-1]
+            _, _, y0, y1 = run(PLANS.fixed_step_run, RUNGE_KUTTA, CUBIC, h, 1, 1)[-1]
             (r0, r1), = cubic_reference.solve(CUBIC.start, [mpmath.mpf(h)], max(cubic_reference.DIGITS))
             with mpmath.workdps(max(cubic_reference.DIGITS)):
                 differences.append(float(mpmath.hypot(y0 - r0, y1 - r1)))

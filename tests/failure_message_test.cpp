@@ -61,9 +61,4 @@ TEST(FailureLine, LongNamesAreShortenedNeverTheReason) {
   }
 }
 
-TEST(FailureReason, SameFileAsTheConsoleHasItsOwnWords) {
-  EXPECT_STREQ(failure_reason(platform::error_same_file_as_console),
-               "it is the file standard output goes to");
-}
-
 }  // namespace

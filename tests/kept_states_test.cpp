@@ -5,29 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness/number_format.hpp"
+#include "text_files.hpp"
 
 namespace {
 
 const std::filesystem::path kept_outputs = EXPECTED_OUTPUTS;
-
-std::string contents_of(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct Output {
   std::string text;
@@ -67,7 +53,7 @@ TEST_P(KeptStates, EveryStateOfTheRunBitForBit) {
   const Output run = output_of(std::string("'") + STATE_TRACE + "' " + GetParam());
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> states = lines_of(run.text);
-  const std::vector<std::string> kept = lines_of(contents_of(kept_outputs / GetParam() / "states.txt"));
+  const std::vector<std::string> kept = lines_of(read_file(kept_outputs / GetParam() / "states.txt"));
   ASSERT_FALSE(kept.empty());
   ASSERT_EQ(states.size(), kept.size());
   int differing = 0;
@@ -85,8 +71,8 @@ TEST_P(KeptStates, EveryStateOfTheRunBitForBit) {
 // The kept states are those the program prints: in the file's format they
 // are the kept "1.txt", row for row.
 TEST_P(KeptStates, AreTheRowsOfTheKeptResultsFile) {
-  const std::vector<std::string> states = lines_of(contents_of(kept_outputs / GetParam() / "states.txt"));
-  const std::vector<std::string> rows = lines_of(contents_of(kept_outputs / GetParam() / "1.txt"));
+  const std::vector<std::string> states = lines_of(read_file(kept_outputs / GetParam() / "states.txt"));
+  const std::vector<std::string> rows = lines_of(read_file(kept_outputs / GetParam() / "1.txt"));
   ASSERT_FALSE(states.empty());
   ASSERT_EQ(states.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(file_row(states[i]), rows[i]) << "state " << i;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <filesystem>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,60 @@ TEST_P(ProgramRuns, SameBytesWhateverTheArgumentsAndHowOftenItRuns) {
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, first.out);
   EXPECT_EQ(again.file, first.file);
+}
+
+struct Write {
+  int fd;
+  std::string bytes;
+};
+
+// The writes strace saw, in order: "write(3, "\x20...", 61) = 61".
+std::vector<Write> writes_in(const std::string& trace) {
+  static const std::regex call(R"re(^write\((\d+), "((?:\\x[0-9a-f]{2})*)", \d+\)\s+=\s+\d+$)re");
+  std::vector<Write> writes;
+  for (const std::string& line : lines_of(trace)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, call)) continue;
+    std::string bytes;
+    const std::string hex = match[2];
+    for (std::size_t i = 0; i < hex.size(); i += 4) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i + 2, 2), nullptr, 16));
+    }
+    writes.push_back({std::stoi(match[1]), bytes});
+  }
+  return writes;
+}
+
+// Every line is flushed at its end, with one write of its own; the console
+// shows a block's state after the file has it: banner, empty line, header
+// and initial row, the file's initial row, then each block's file rows
+// followed by its console row.
+TEST_P(ProgramRuns, OneWriteALineInTheDriversOrder) {
+  const Program& program = GetParam();
+  ASSERT_NE(std::string(STRACE), "") << "strace is needed to see the writes (Debian: apt-get install strace)";
+  // LeakSanitizer cannot work under ptrace; the other runs check for leaks.
+  const ProgramRun run = this->run(program.path,
+                                   "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" STRACE
+                                   "' -o trace -e trace=write -e signal=none -xx -s 4096 \"$PROGRAM\"");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Write> writes = writes_in(read_file(dir_ / "trace"));
+  const int console = 1;
+  std::vector<int> order = {console, console, console, console, -1};
+  for (int block = 0; block < 20; ++block) {
+    order.insert(order.end(), static_cast<std::size_t>(program.steps_per_block), -1);
+    order.push_back(console);
+  }
+  ASSERT_EQ(writes.size(), order.size());
+  std::string console_text;
+  std::string file_text;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const Write& write = writes[i];
+    EXPECT_EQ(write.bytes.find('\n'), write.bytes.size() - 1) << "write " << i << " is not one line";
+    EXPECT_EQ(write.fd == console, order[i] == console) << "write " << i << " to descriptor " << write.fd;
+    (write.fd == console ? console_text : file_text) += write.bytes;
+  }
+  EXPECT_EQ(console_text, run.out);
+  EXPECT_EQ(file_text, run.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, ProgramRuns, ::testing::ValuesIn(programs),

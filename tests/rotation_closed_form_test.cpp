@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "oneslope/rotation_model.hpp"
+#include "oneslope/rotation_schedule.hpp"
 #include "program_run.hpp"
 #include "rows.hpp"
 
@@ -39,7 +39,7 @@ TEST_P(RotationClosedForm, EveryFileRowLiesOnIt) {
   const RotationMethod& method = GetParam();
   const std::vector<std::string> rows = lines_of(run(method.path).file);
   ASSERT_EQ(rows.size(), 601u);
-  const double h = rotation_step();
+  const double h = rotation_h();
   for (int n = 0; n <= 600; ++n) {
     const Row row = parse_row(rows[n]);
     const double radius = 10000 * std::pow(method.radius_factor(h), n);

@@ -4,8 +4,11 @@
 #include <ostream>
 
 #include "fourslope/cubic_oscillator.hpp"
+#include "fourslope/fourslope_plan.hpp"
 #include "fourslope/runge_kutta_step.hpp"
+#include "harness/fixed_step_walk.hpp"
 #include "oneslope/euler_step.hpp"
+#include "oneslope/oneslope_plan.hpp"
 #include "oneslope/rotation_model.hpp"
 #include "twoslope/modified_euler_step.hpp"
 
@@ -20,19 +23,20 @@ TEST(Models, RotationAndCubicOscillatorSlopes) {
 }
 
 TEST(FirstSteps, EulerOnTheRotation) {
+  const RunPlan plan = oneslope_plan();
   double t = 0;
-  State y = rotation_start;
-  const double h = rotation_step();
-  EXPECT_EQ(h, 0.010471975511965976);
-  euler_step(t, y, h, rotation_rhs);
+  State y = plan.y_init;
+  EXPECT_EQ(plan.h, 0.010471975511965976);
+  euler_step(t, y, plan.h, rotation_rhs);
   EXPECT_EQ(t, 0.010471975511965976);
   EXPECT_EQ(y, (State{10000, 104.71975511965977}));
 }
 
 TEST(FirstSteps, RungeKuttaOnTheCubicOscillator) {
+  const RunPlan plan = fourslope_plan();
   double t = 0;
-  State y = {10, 0};
-  runge_kutta_step(t, y, 0.0025, cubic_oscillator_rhs);
+  State y = plan.y_init;
+  runge_kutta_step(t, y, plan.h, cubic_oscillator_rhs);
   EXPECT_EQ(t, 0.0025);
   EXPECT_EQ(y, (State{9.932322585888544, -53.63468586252908}));
 }
@@ -46,11 +50,10 @@ void turning_rhs(double t, const State& y, State& dydt) {
 }
 
 double error_at_one(Stepper stepper, int steps) {
-  double t = 0;
-  State y = {1, 0};
-  const double h = 1.0 / steps;
-  for (int n = 0; n < steps; ++n) stepper(t, y, h, turning_rhs);
-  return std::hypot(y[0] - std::cos(0.5), y[1] - std::sin(0.5));
+  const RunPlan plan = {"", {1, 0}, 1.0 / steps, steps, 1, turning_rhs, stepper};
+  State end{};
+  walk_fixed_steps(plan, [&end](long, double, const State& y) { end = y; });
+  return std::hypot(end[0] - std::cos(0.5), end[1] - std::sin(0.5));
 }
 
 struct Method {

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "fourslope/fourslope_plan.hpp"
+#include "harness/fixed_step_walk.hpp"
 #include "hex_float.hpp"
 #include "oneslope/oneslope_plan.hpp"
-#include "state_walk.hpp"
 #include "twoslope/twoslope_plan.hpp"
 
 namespace {
@@ -37,12 +37,6 @@ void put_state(double t, const State& y) {
   std::fwrite(line, 1, static_cast<std::size_t>(p - line), stdout);
 }
 
-void put_every_state(const RunPlan& plan) {
-  walk_states(plan.stepper, plan.rhs, plan.y_init, plan.h,
-              static_cast<long>(plan.steps_per_block) * plan.block_count,
-              [](long, double t, const State& y) { put_state(t, y); });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +48,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: state_trace oneslope|twoslope|fourslope\n", stderr);
     return 2;
   }
-  put_every_state(program->plan());
+  walk_fixed_steps(program->plan(), [](long, double t, const State& y) { put_state(t, y); });
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "state_trace: cannot write standard output: %s\n", std::strerror(errno));
     return 1;

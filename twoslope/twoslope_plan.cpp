@@ -2,12 +2,13 @@
 
 #include "modified_euler_step.hpp"
 #include "oneslope/rotation_model.hpp"
+#include "oneslope/rotation_schedule.hpp"
 
 RunPlan twoslope_plan() {
   return {
       "Programma C++ MODIF. METOD EILERA ",
       rotation_start,
-      rotation_step(),
+      rotation_h(),
       rotation_steps_per_block,
       rotation_block_count,
       rotation_rhs,
