@@ -17,11 +17,7 @@ void OutputChannel::put(const char* text, std::size_t length) {
 }
 
 void OutputChannel::end_line() {
-  constexpr std::size_t length = platform::line_end.length;
-  if (char* at = reserve(length)) {
-    std::memcpy(at, platform::line_end.bytes, length);
-    commit(length);
-  }
+  put(platform::line_end.bytes, platform::line_end.length);
   flush();
 }
 
