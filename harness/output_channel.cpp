@@ -4,7 +4,7 @@
 
 #include "platform.hpp"
 
-void OutputChannel::put(const char* text, std::size_t length) {
+void OutputChannel::put_in_parts(const char* text, std::size_t length) {
   while (length > 0 && !failed()) {
     const std::size_t part = length < capacity ? length : capacity;
     if (capacity - pending_ < part) flush();

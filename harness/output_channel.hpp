@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // One line-flushed output on a file descriptor, with at most `capacity` bytes
 // pending. The first failed write silences it for good and keeps the reason.
@@ -15,7 +16,16 @@ class OutputChannel {
   // Appends the text, handing what is pending to the system first where it
   // would not fit; a text of at most `capacity` bytes reaches the system in
   // one piece. Does nothing once failed.
-  void put(const char* text, std::size_t length);
+  // Inline where the text fits, which is every field of a row: the copy
+  // then has the field's constant length.
+  void put(const char* text, std::size_t length) {
+    if (length <= capacity - pending_ && !failed()) {
+      std::memcpy(buffer_ + pending_, text, length);
+      pending_ += length;
+      return;
+    }
+    put_in_parts(text, length);
+  }
   // Ends the line and hands everything pending to the system.
   void end_line();
   // Takes the descriptor of a file opened after construction.
@@ -28,6 +38,7 @@ class OutputChannel {
   int fd() const { return fd_; }
 
  private:
+  void put_in_parts(const char* text, std::size_t length);
   void flush();
 
   int fd_;
