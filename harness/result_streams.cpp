@@ -128,6 +128,9 @@ bool ResultStreams::close() {
     report("write", "standard output", console_.error());
     healthy_ = false;
   }
+  // A request to end that came after the last line still ends the process
+  // by its signal, as the parent expects.
+  platform::end_if_asked_to_stop();
   return healthy_;
 }
 
