@@ -468,49 +468,88 @@ TEST_P(StreamFaults, ResultsFileLinkedToTheTerminal) {
   EXPECT_EQ(run.err, "");
 }
 
-// Standard output a pipe with room for four lines of the console: the
-// program stops in writing the fifth, with a block of rows in "1.txt". A
-// request to end that was pending when a write to "1.txt" crossed a page
-// once stopped that write there, a row cut in two. The program finishes
-// the line it is writing and then ends by the very signal.
-TEST_P(StreamFaults, RequestToEndWhileStoppedInAWrite) {
+// The end of the fifth line of a console text.
+std::size_t end_of_fifth_line(const std::string& console) {
+  std::size_t end = 0;
+  for (int line = 0; line < 5; ++line) end = console.find('\n', end) + 1;
+  return end;
+}
+
+// A run whose standard output is a pipe with room for the first four lines
+// of its console only: it stops in writing the fifth, after a block of rows
+// in "1.txt". `filler` is what the pipe held before the program's lines.
+struct StoppedRun {
+  pid_t pid = -1;
+  int reader = -1;
+  std::string filler;
+};
+
+StoppedRun start_stopped_in_the_fifth_line(const Program& program, const fs::path& dir,
+                                           const std::string& console) {
   std::size_t four_lines = 0;
-  for (int line = 0; line < 4; ++line) four_lines = good_.out.find('\n', four_lines) + 1;
-  const std::size_t five_lines = good_.out.find('\n', four_lines) + 1;
+  for (int line = 0; line < 4; ++line) four_lines = console.find('\n', four_lines) + 1;
+  StoppedRun run;
+  int pipe_fds[2];
+  EXPECT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
+  // Full pages to the pipe's end; then, one page read, a page that leaves
+  // the room of four lines: the fifth finds neither room nor a free page.
+  const std::string page(4096, 'f');
+  while (write(pipe_fds[1], page.data(), page.size()) > 0) run.filler += page;
+  char drained[4096];
+  EXPECT_EQ(read(pipe_fds[0], drained, sizeof drained), 4096);
+  run.filler.erase(0, 4096);
+  const std::string last(4096 - four_lines, 'l');
+  EXPECT_EQ(write(pipe_fds[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
+  run.filler += last;
+  EXPECT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
+  EXPECT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);
+  const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  run.pid = start_child({program.path}, dir, 0, pipe_fds[1], err);
+  close(pipe_fds[1]);
+  close(err);
+  run.reader = pipe_fds[0];
+  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "never stopped in a write";
+  return run;
+}
+
+// A request to end that was pending when a write to "1.txt" crossed a page
+// once stopped that write there, a row cut in two. The program finishes the
+// line it is writing and then ends by the very signal.
+TEST_P(StreamFaults, RequestToEndWhileStoppedInAWrite) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    int pipe_fds[2];
-    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
-    // Full pages to the pipe's end, then one page less one, refilled but
-    // for the room of four lines: the fifth finds neither room nor a page.
-    const std::string page(4096, 'f');
-    std::string filler;
-    while (write(pipe_fds[1], page.data(), page.size()) > 0) filler += page;
-    char drained[4096];
-    ASSERT_EQ(read(pipe_fds[0], drained, sizeof drained), 4096);
-    filler.erase(0, 4096);
-    const std::string last(4096 - four_lines, 'l');
-    ASSERT_EQ(write(pipe_fds[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
-    filler += last;
-    ASSERT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
-    ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);
-    const int err = open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const pid_t pid = start_child({program().path}, dir_, 0, pipe_fds[1], err);
-    close(pipe_fds[1]);
-    close(err);
-    EXPECT_TRUE(wait_until_in_call_or_gone(pid, {SYS_write}, 1)) << "never stopped in a write";
-    kill(pid, signal);
+    const StoppedRun run = start_stopped_in_the_fifth_line(program(), dir_, good_.out);
+    kill(run.pid, signal);
     // The reader comes only once the signal is taken: a program that it
     // ended then has the fifth line still unwritten.
-    wait_until_signals_taken_or_gone(pid);
-    EXPECT_TRUE(wait_until_in_call_or_gone(pid, {SYS_write}, 1)) << "ended amid a line";
-    const std::string out = read_to_end(pipe_fds[0]);
-    close(pipe_fds[0]);
-    EXPECT_EQ(wait_child(pid), 128 + signal);
-    EXPECT_TRUE(out == filler + good_.out.substr(0, five_lines)) << "the fifth line, finished";
+    wait_until_signals_taken_or_gone(run.pid);
+    EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended amid a line";
+    const std::string out = read_to_end(run.reader);
+    close(run.reader);
+    EXPECT_EQ(wait_child(run.pid), 128 + signal);
+    EXPECT_TRUE(out == run.filler + good_.out.substr(0, end_of_fifth_line(good_.out)))
+        << "the fifth line, finished";
     expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
     EXPECT_EQ(read_file(dir_ / "err"), "");
   }
+}
+
+// A line that cannot be finished (a reader that stopped reading) must not
+// keep the program from ending: a second request ends it at once.
+TEST_P(StreamFaults, SecondRequestToEndEndsAtOnce) {
+  const StoppedRun run = start_stopped_in_the_fifth_line(program(), dir_, good_.out);
+  kill(run.pid, SIGTERM);
+  wait_until_signals_taken_or_gone(run.pid);
+  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended at the first";
+  kill(run.pid, SIGTERM);
+  wait_until_in_call_or_gone(run.pid, {});
+  if (!has_exited(run.pid)) {
+    ADD_FAILURE() << "still waiting for the reader";
+    kill(run.pid, SIGKILL);
+  }
+  EXPECT_EQ(wait_child(run.pid), 128 + SIGTERM);
+  close(run.reader);
+  expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
 }
 
 // Another run holding "1.txt": two runs in one directory once wrote one
