@@ -208,10 +208,11 @@ const ShellCase shell_cases[] = {
     {"DescriptorLimitWithStandardInputClosed", true,
      "(exec <&- && ulimit -n 3 && exec \"$PROGRAM\")", 1,
      "cannot create 1.txt: Too many open files", Console::whole, File::older, true},
-    // The message once overwrote the first row, both written from offset 0.
+    // Standard error on "1.txt": any message would go where the rows go.
     {"StandardErrorOnTheResultsFile", false, "\"$PROGRAM\" 2>1.txt", 1,
      "cannot create 1.txt: it is the file standard error goes to", Console::whole,
      File::error_lines},
+    // The message once overwrote the first row, both written from offset 0.
     {"StandardErrorOnTheResultsFileAndTheConsoleFails", false, "\"$PROGRAM\" >/dev/full 2>1.txt",
      1,
      "cannot create 1.txt: it is the file standard error goes to\n"
