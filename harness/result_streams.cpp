@@ -37,9 +37,12 @@ std::size_t put_right_adjusted(OutputChannel& out, double value) {
   std::memset(end - width, ' ', width);
   const char* start = format_fixed_ending_at(value, end);
   const auto length = static_cast<std::size_t>(end - start);
-  const std::size_t written = length < width ? width : length;
-  put_text(out, end - written, written);
-  return written;
+  if (length >= width) {
+    put_text(out, start, length);
+    return length;
+  }
+  put_text(out, end - width, width);
+  return width;
 }
 
 void put_label(OutputChannel& out, const char* label) {
