@@ -80,5 +80,6 @@ std::size_t failure_line(char* line, ProgramName program, const char* action,
 
 const char* failure_reason(int error) {
   if (error == platform::error_same_file_as_console) return "it is the file standard output goes to";
+  if (error == platform::error_same_file_as_diagnostics) return "it is the file standard error goes to";
   return std::strerror(error);
 }

@@ -1,19 +1,26 @@
 #pragma once
-// The few system services the result streams use, with one implementation
-// per host family (platform_posix.cpp, platform_windows.cpp) that the build
-// chooses. Descriptors are the C runtime's; an error is an errno value or
-// one of the codes below, and 0 means none.
+// The few system services the programs use, with one implementation per host
+// family (platform_posix.cpp, platform_windows.cpp, platform_wasi.cpp) that
+// the build chooses.
+//
+// One convention for every call that can fail: it returns its error, 0 for
+// none, and hands back what it made through its last parameter. An error is
+// an errno value or one of the codes below; errno itself never carries
+// meaning across a call. Descriptors are the C runtime's.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
 constexpr int console = 1;      // standard output
 constexpr int diagnostics = 2;  // standard error
 
-// Not an errno value: the results file is the very file standard output
-// goes to (`oneslope > 1.txt`), so rows and console text would mix.
+// Not errno values: the results file is the very file standard output
+// (`oneslope > 1.txt`) or standard error (`oneslope 2> 1.txt`) goes to, so
+// rows and that stream's text would overwrite each other.
 constexpr int error_same_file_as_console = -1;
+constexpr int error_same_file_as_diagnostics = -2;
 
 // The bytes that end a line of text on this host. The streams write them
 // themselves and every descriptor is binary, so no C runtime adds or drops
@@ -29,27 +36,43 @@ constexpr LineEnd line_end = {{'\r', '\n'}, 2};
 constexpr LineEnd line_end = {{'\n', '\0'}, 1};
 #endif
 
-// Readies the process for the run: a reader that leaves the console's pipe,
-// or a limit on file size, becomes a failed write of that stream instead of
-// ending the run; the standard streams are made binary.
+// Readies the process for a run; called once, first thing, by each
+// program's entry point, since it changes what signals do to the whole
+// process. A reader that leaves the console's pipe, or a limit on file
+// size, becomes a failed write of that stream instead of ending the run;
+// a request to end (SIGTERM, SIGINT, SIGHUP) waits for the line being
+// written (end_if_asked_to_stop); the standard streams are made binary.
 void prepare_process();
 
+// Ends the process by the signal that asked it to stop, if one came since
+// prepare_process: the caller has just finished a line on every stream.
+// The parent sees the same death by that signal as without the wait.
+void end_if_asked_to_stop();
+
 // Opens `name` for writing, creating it if needed, and only then empties
-// it: on failure an older file is left as it was. The descriptor is above
-// the standard streams and is never standard output's own file. Returns 0
-// and sets fd, or the error.
+// it: when it cannot be written at all (it cannot be opened, it is the file
+// standard output or standard error goes to, a file-size limit of 0) an
+// older file is left as it was. While another run of these programs has
+// the file open, waits until that run has closed it. The descriptor is
+// above the standard streams. Sets fd.
 int create_results_file(const char* name, int& fd);
 
+// Cuts a regular file that create_results_file emptied back to `length`
+// bytes (the end of its last whole line); anything else is left alone.
+int cut_results_file(int fd, std::uint64_t length);
+
 // Writes all `length` bytes, waiting while the descriptor would block.
-// Returns 0 or the error; a reader gone from a pipe is EPIPE on every host.
+// A reader gone from a pipe is EPIPE on every host.
 int write_all(int fd, const char* data, std::size_t length);
 
-// Closes fd once; 0, or the error that the system reported, which may be
-// the first word of a failure that writes did not show (NFS, quotas).
+// Closes fd once; the error is what the system reported, which may be the
+// first word of a failure that writes did not show (NFS, quotas).
 int close_file(int fd);
 
 // The error that closing standard output would report, found without
-// closing it; 0 when there is none.
+// closing it. No descriptor left to ask with (too many open files) is no
+// error: the writes went through, and a check that cannot be made is not
+// a failed write.
 int check_console();
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // The system services under WASI (a wasm32 program run by node's node:wasi
-// or a WASI layer in a browser). WASI has no signals, no resource limits and
-// no dup: a reader that left a pipe already comes back as EPIPE from the
-// write, and standard output cannot be asked for a late error (see
-// check_console).
+// or a WASI layer in a browser). WASI has no signals, no resource limits,
+// no locks and no dup: a reader that left a pipe already comes back as
+// EPIPE from the write, nothing can ask the run to stop between two lines,
+// and standard output cannot be asked for a late error (see check_console).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,28 +19,41 @@ namespace platform {
 // are binary already.
 void prepare_process() {}
 
+void end_if_asked_to_stop() {}
+
 namespace {
 
-int open_for_writing(const char* name) {
-  int fd;
-  do {
-    fd = ::open(name, O_WRONLY | O_CREAT, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+int open_for_writing(const char* name, int& fd) {
+  for (;;) {
+    const int opened = ::open(name, O_WRONLY | O_CREAT, 0666);
+    if (opened >= 0) {
+      fd = opened;
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
 }
 
-// Rows and console text in one file would mix. No device is reachable from
-// the preopened directory (WASI follows no link out of it), so a same file
-// is always one that keeps what is written.
-bool is_console_file(const struct stat& file) {
-  struct stat out;
-  return ::fstat(console, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+// Whether the results file is the file a standard stream goes to: 0 when it
+// is not, `same` when it is, or the error that kept the question open,
+// which refuses the file as surely. Only a closed stream has no file. No
+// device is reachable from the preopened directory (WASI follows no link out
+// of it), so a same file is always one that keeps what is written.
+int compare_with_stream(int stream, const struct stat& file, int same) {
+  struct stat theirs;
+  if (::fstat(stream, &theirs) != 0) return errno == EBADF ? 0 : errno;
+  return theirs.st_dev == file.st_dev && theirs.st_ino == file.st_ino ? same : 0;
 }
 
-int empty(int fd, const struct stat& file) {
-  // A device or a pipe has nothing to empty (and refuses ftruncate).
-  if (!S_ISREG(file.st_mode)) return 0;
-  while (::ftruncate(fd, 0) != 0) {
+int compare_with_standard_streams(const struct stat& file) {
+  if (const int error = compare_with_stream(console, file, error_same_file_as_console)) {
+    return error;
+  }
+  return compare_with_stream(diagnostics, file, error_same_file_as_diagnostics);
+}
+
+int cut(int fd, std::uint64_t length) {
+  while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
@@ -54,19 +67,29 @@ int wait_until_writable(int fd) {
   return 0;
 }
 
+void pause_briefly() { ::poll(nullptr, 0, 10); }
+
+// Writes refused as "would block" right after poll said there was room: a
+// descriptor that contradicts itself so long (about a second) will not
+// take the line, and the write fails instead of spinning for ever.
+constexpr int max_refusals_when_ready = 100;
+
 }  // namespace
 
 int create_results_file(const char* name, int& fd) {
   // The host numbers the standard streams 0 to 2 and its preopened
   // directories from 3, so a file opened here is always above them.
   struct stat named;
-  if (::stat(name, &named) == 0 && is_console_file(named)) return error_same_file_as_console;
-  const int opened = open_for_writing(name);
-  if (opened < 0) return errno;
+  if (::stat(name, &named) == 0) {
+    if (const int error = compare_with_standard_streams(named)) return error;
+  }
+  int opened = -1;
+  if (const int error = open_for_writing(name, opened)) return error;
   struct stat file;
   int error = ::fstat(opened, &file) != 0 ? errno : 0;
-  if (error == 0 && is_console_file(file)) error = error_same_file_as_console;
-  if (error == 0) error = empty(opened, file);
+  if (error == 0) error = compare_with_standard_streams(file);
+  // A device or a pipe has nothing to empty (and refuses ftruncate).
+  if (error == 0 && S_ISREG(file.st_mode)) error = cut(opened, 0);
   if (error != 0) {
     ::close(opened);
     return error;
@@ -75,16 +98,32 @@ int create_results_file(const char* name, int& fd) {
   return 0;
 }
 
+int cut_results_file(int fd, std::uint64_t length) {
+  struct stat file;
+  if (::fstat(fd, &file) != 0) return errno;
+  return S_ISREG(file.st_mode) ? cut(fd, length) : 0;
+}
+
 int write_all(int fd, const char* data, std::size_t length) {
+  bool polled = false;
+  int refusals_when_ready = 0;
   while (length > 0) {
     const ssize_t written = ::write(fd, data, length);
     if (written > 0) {
       data += written;
       length -= static_cast<std::size_t>(written);
+      polled = false;
+      refusals_when_ready = 0;
     } else if (written == 0) {
       return EIO;  // no progress and no reason: never loop on it
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      const int refused = errno;
+      if (polled) {
+        if (++refusals_when_ready == max_refusals_when_ready) return refused;
+        pause_briefly();
+      }
       if (const int error = wait_until_writable(fd)) return error;
+      polled = true;
     } else if (errno != EINTR) {
       return errno;
     }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform.hpp"
@@ -18,47 +19,123 @@
 
 namespace platform {
 
+namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+// The runtime calls it on the thread Windows starts for Ctrl+C, having set
+// SIGINT back to its default: a second Ctrl+C ends the process at once.
+void remember_stop(int signal) { stop_signal = signal; }
+
+}  // namespace
+
 void prepare_process() {
   // There is no SIGPIPE or SIGXFSZ here: a gone reader or a full disk is a
-  // failed write already.
+  // failed write already. Ctrl+C waits for the line being written, as on
+  // other hosts; no other request to end reaches a console program.
+  if (std::signal(SIGINT, remember_stop) == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   _setmode(console, _O_BINARY);
   _setmode(diagnostics, _O_BINARY);
 }
 
+void end_if_asked_to_stop() {
+  const int signal = stop_signal;
+  if (signal == 0) return;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 namespace {
+
+// The runtime maps the system's codes to errno values only inside its own
+// calls; for a direct call of the system the reason is an input or output
+// error.
+constexpr int system_call_failed = EIO;
+
+int open_for_writing(const char* name, int& fd) {
+  const int opened = _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (opened < 0) return errno;
+  fd = opened;
+  return 0;
+}
 
 // A descriptor below 3 would be taken for a standard stream that is closed
 // now: the console text, or a message for stderr, would land in the file.
 // _dup takes the lowest free descriptor, so the low copies are held until
-// one lands above them.
-int move_above_standard_streams(int fd) {
+// one lands above them. On failure fd is closed.
+int move_above_standard_streams(int& fd) {
   int held[3];
   int count = 0;
-  while (fd >= 0 && fd <= diagnostics) {
+  int error = 0;
+  while (fd <= diagnostics) {
     held[count++] = fd;
     fd = _dup(fd);
+    if (fd < 0) {
+      error = errno;
+      break;
+    }
   }
-  const int error = errno;
   for (int i = 0; i < count; ++i) _close(held[i]);
-  errno = error;
-  return fd;
+  return error;
 }
 
-// Two handles on one file have the same volume and file identity. The
-// FileIdInfo query also answers for a standard handle that wine made from a
-// Unix descriptor, where GetFileInformationByHandle fails; wine then gives
-// the volume as 0, unknown, and the identity alone has to decide. Two files
-// with one inode number on two of wine's drives would then be refused as
-// one: loudly, and never mixed.
-bool same_file(HANDLE a, HANDLE b) {
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+bool is_open(HANDLE handle) {
+  // -2 is the runtime's mark for a standard stream with no handle.
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+         handle != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}
+
+// Whether the results file is the file a standard stream goes to: 0 when
+// it is not, `same` when it is, or the error that kept the question open,
+// which refuses the file as surely. Only a closed stream has no file. A
+// console, a pipe or the NUL device is never the disk file "1.txt" is.
+// The FileIdInfo query also answers for a standard handle that wine made
+// from a Unix descriptor, where GetFileInformationByHandle fails; wine then
+// gives the volume as 0, unknown, and the identity alone has to decide.
+// Two files with one inode number on two of wine's drives would then be
+// refused as one: loudly, and never mixed.
+int compare_with_stream(int stream, HANDLE file, int same) {
+  const HANDLE theirs = handle_of(stream);
+  if (!is_open(theirs) || GetFileType(theirs) != FILE_TYPE_DISK) return 0;
   FILE_ID_INFO first, second;
-  if (!GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) ||
-      !GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
-    return false;
+  if (!GetFileInformationByHandleEx(file, FileIdInfo, &first, sizeof first) ||
+      !GetFileInformationByHandleEx(theirs, FileIdInfo, &second, sizeof second)) {
+    return system_call_failed;
   }
   const bool volume_unknown = first.VolumeSerialNumber == 0 || second.VolumeSerialNumber == 0;
-  return (volume_unknown || first.VolumeSerialNumber == second.VolumeSerialNumber) &&
-         std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+  const bool one = (volume_unknown || first.VolumeSerialNumber == second.VolumeSerialNumber) &&
+                   std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+  return one ? same : 0;
+}
+
+// Two runs in one directory would write one file at two offsets, each
+// believing it whole: a run waits for the other to close the file. A lock
+// on Windows keeps every other handle from the bytes it covers, readers
+// too, so the runs lock one byte far beyond any data instead.
+int wait_for_other_runs(HANDLE file) {
+  OVERLAPPED beyond_the_data = {};
+  beyond_the_data.Offset = 0xfffffffeu;
+  beyond_the_data.OffsetHigh = 0x7fffffffu;
+  return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &beyond_the_data) ? 0
+                                                                               : system_call_failed;
+}
+
+int cut(int fd, std::uint64_t length) { return _chsize_s(fd, static_cast<__int64>(length)); }
+
+// Only a disk file has anything to empty, or another run's rows in it.
+int ready_for_rows(int fd) {
+  const HANDLE file = handle_of(fd);
+  if (const int error = compare_with_stream(console, file, error_same_file_as_console)) {
+    return error;
+  }
+  if (const int error = compare_with_stream(diagnostics, file, error_same_file_as_diagnostics)) {
+    return error;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) return 0;
+  if (const int error = wait_for_other_runs(file)) return error;
+  return cut(fd, 0);
 }
 
 // The runtime has no errno for a pipe whose reader has gone (Windows says
@@ -69,22 +146,13 @@ bool reader_gone(unsigned long system_error) {
          system_error == ERROR_BROKEN_PIPE;
 }
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
 }  // namespace
 
 int create_results_file(const char* name, int& fd) {
-  const int opened = move_above_standard_streams(
-      _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
-  if (opened < 0) return errno;
-  const HANDLE file = handle_of(opened);
-  int error = 0;
-  if (same_file(file, handle_of(console))) {
-    error = error_same_file_as_console;
-  } else if (GetFileType(file) == FILE_TYPE_DISK && _chsize(opened, 0) != 0) {
-    error = errno;  // only a disk file has anything to empty
-  }
-  if (error != 0) {
+  int opened = -1;
+  if (const int error = open_for_writing(name, opened)) return error;
+  if (const int error = move_above_standard_streams(opened)) return error;
+  if (const int error = ready_for_rows(opened)) {
     _close(opened);
     return error;
   }
@@ -92,10 +160,15 @@ int create_results_file(const char* name, int& fd) {
   return 0;
 }
 
+int cut_results_file(int fd, std::uint64_t length) {
+  return GetFileType(handle_of(fd)) == FILE_TYPE_DISK ? cut(fd, length) : 0;
+}
+
 int write_all(int fd, const char* data, std::size_t length) {
+  // The callers hand over at most a line buffer (512 bytes) at a time, far
+  // within what _write's unsigned count can say.
   while (length > 0) {
-    const unsigned part = length < 0x40000000u ? static_cast<unsigned>(length) : 0x40000000u;
-    const int written = _write(fd, data, part);
+    const int written = _write(fd, data, static_cast<unsigned>(length));
     if (written > 0) {
       data += written;
       length -= static_cast<std::size_t>(written);
@@ -114,7 +187,7 @@ int close_file(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
 int check_console() {
   const int copy = _dup(console);
-  if (copy < 0) return errno;
+  if (copy < 0) return errno == EMFILE ? 0 : errno;
   return close_file(copy);
 }
 

@@ -25,14 +25,16 @@ void put_left_adjusted(OutputChannel& out, double value) {
   out.put(field, width);
 }
 
-void put_right_adjusted(OutputChannel& out, double value) {
+// Returns the field's length.
+std::size_t put_right_adjusted(OutputChannel& out, double value) {
   char field[width + max_number_text];
   char* const end = field + sizeof field;
   std::memset(end - width, ' ', width);
   const char* start = format_fixed_ending_at(value, end);
   const auto length = static_cast<std::size_t>(end - start);
-  if (length >= width) return out.put(start, length);
-  out.put(end - width, width);
+  const std::size_t written = length < width ? width : length;
+  out.put(end - written, written);
+  return written;
 }
 
 void put_label(OutputChannel& out, const char* label) {
@@ -46,7 +48,6 @@ void put_label(OutputChannel& out, const char* label) {
 
 ResultStreams::ResultStreams(const char* invoked_as)
     : console_(platform::console), file_(-1), program_(program_name(invoked_as)) {
-  platform::prepare_process();
   int fd = -1;
   const int error = platform::create_results_file(file_name, fd);
   if (error == 0) {
@@ -58,28 +59,48 @@ ResultStreams::ResultStreams(const char* invoked_as)
 
 ResultStreams::~ResultStreams() { close(); }
 
+// Every public write ends with whole lines on both streams: only there may
+// a request to end the process take effect.
+
 void ResultStreams::write_banner(const char* text) {
   console_.put(text, std::strlen(text));
   console_.end_line();
   console_.end_line();
+  platform::end_if_asked_to_stop();
 }
 
 void ResultStreams::write_header() {
   for (const char* label : {"t", "y0", "y1"}) put_label(console_, label);
   console_.end_line();
+  platform::end_if_asked_to_stop();
 }
 
 void ResultStreams::write_console_row(double t, const State& y) {
   put_left_adjusted(console_, t);
   for (double component : y) put_left_adjusted(console_, component);
   console_.end_line();
+  platform::end_if_asked_to_stop();
 }
 
 void ResultStreams::write_file_row(double t, const State& y) {
-  if (file_.failed()) return;
-  put_right_adjusted(file_, t);
-  for (double component : y) put_right_adjusted(file_, component);
-  file_.end_line();
+  if (!file_.failed()) {
+    std::uint64_t length = put_right_adjusted(file_, t);
+    for (double component : y) length += put_right_adjusted(file_, component);
+    file_.end_line();
+    if (!file_.failed()) {
+      whole_lines_ += length + platform::line_end.length;
+    } else {
+      // A write that stored part of the row and then failed (a full disk,
+      // a size limit) would leave a cut row: "1.txt" is a file this run
+      // emptied, so it is put back to its last whole line. Standard output
+      // is not: its file is the user's, opened by the shell, and what it
+      // held before the run is not this program's to cut.
+      // Should the cut fail too, the write's failure is already the one
+      // reported.
+      platform::cut_results_file(file_.fd(), whole_lines_);
+    }
+  }
+  platform::end_if_asked_to_stop();
 }
 
 bool ResultStreams::close() {
@@ -102,6 +123,9 @@ bool ResultStreams::close() {
     report("write", "standard output", console_.error());
     healthy_ = false;
   }
+  // A request to end that came after the last line still ends the process
+  // by its signal, as the parent expects.
+  platform::end_if_asked_to_stop();
   return healthy_;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "failure_message.hpp"
 #include "output_channel.hpp"
 #include "state.hpp"
@@ -9,7 +11,10 @@
 //
 // A stream that fails falls silent and the run goes on, so the other stream
 // stays complete. close() says on stderr what failed and returns false; a
-// console whose reader has gone (a closed pipe) only falls silent.
+// console whose reader has gone (a closed pipe) only falls silent. "1.txt"
+// holds whole lines only, even after a failed write. A request to end the
+// process (platform::prepare_process) takes effect after the line being
+// written, on either stream.
 class ResultStreams {
  public:
   static constexpr int width = 20;
@@ -38,6 +43,7 @@ class ResultStreams {
 
   OutputChannel console_;
   OutputChannel file_;
+  std::uint64_t whole_lines_ = 0;  // bytes of "1.txt" that end a line
   ProgramName program_;
   bool closed_ = false;
   bool healthy_ = true;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,8 @@ inline pid_t start_child(const std::vector<std::string>& argv, const std::filesy
   args.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    // The requests to end that tests send act as in a plain shell.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
     const int streams[] = {in, out, err};
     for (int fd = 0; fd < 3; ++fd) {
       if (streams[fd] != fd && dup2(streams[fd], fd) < 0) _exit(126);
@@ -51,26 +54,56 @@ inline bool has_exited(pid_t pid) {
          info.si_pid == pid;
 }
 
-// Waits until the child sits in poll (waiting for room to write) or has
-// ended: an event, not a time, so the outcome never depends on the speed
-// of the machine. The bound only turns a child that never gets there, or a
+// Waits until the child sits in one of the system calls `numbers` (poll:
+// waiting for room to write; write: stopped in one; flock: waiting for a
+// lock), on descriptor `fd` if one is given, or has ended, and says whether
+// it was seen there. /proc names the call only while the child sleeps in
+// it. An event, not a time, so the outcome never depends on the speed of
+// the machine; the bound only turns a child that never gets there, or a
 // /proc that never says, into a failure instead of a hang.
-inline void wait_until_polling_or_gone(pid_t pid) {
+inline bool wait_until_in_call_or_gone(pid_t pid, const std::vector<long>& numbers,
+                                       long fd = -1) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   for (int waited_ms = 0;; ++waited_ms) {
     if (waited_ms == 60000) {
-      ADD_FAILURE() << "the program neither waited to write nor ended within a minute";
-      return;
+      ADD_FAILURE() << "the program neither reached the call nor ended within a minute";
+      return false;
     }
-    if (has_exited(pid)) return;
+    if (has_exited(pid)) return false;
     long number = -1;
-    std::ifstream(path) >> number;
-#ifdef SYS_poll
-    if (number == SYS_poll) return;
-#endif
-    if (number == SYS_ppoll) return;
+    long first_argument = -1;
+    std::ifstream(path) >> number >> std::hex >> first_argument;
+    for (const long call : numbers) {
+      if (number == call && (fd < 0 || first_argument == fd)) return true;
+    }
     usleep(1000);
   }
+}
+
+// Waits until no signal is pending for the child any more (it has taken
+// the signals sent, or ended), bounded like the wait above.
+inline void wait_until_signals_taken_or_gone(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  for (int waited_ms = 0; waited_ms < 60000; ++waited_ms) {
+    if (has_exited(pid)) return;
+    std::ifstream status(path);
+    bool pending = false;
+    for (std::string line; std::getline(status, line);) {
+      const bool mask = line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0;
+      if (mask && line.find_first_not_of("0 \t", 7) != std::string::npos) pending = true;
+    }
+    if (!pending) return;
+    usleep(1000);
+  }
+  ADD_FAILURE() << "the program neither took its signals nor ended within a minute";
+}
+
+inline void wait_until_polling_or_gone(pid_t pid) {
+  wait_until_in_call_or_gone(pid, {
+#ifdef SYS_poll
+                                      SYS_poll,
+#endif
+                                      SYS_ppoll});
 }
 
 // Everything until end of file.

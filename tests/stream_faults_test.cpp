@@ -1,9 +1,14 @@
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -40,6 +45,35 @@ std::string program_and_case_name(
 // Longer than any run's results, so that a file left partly old shows.
 const std::string older_results(100000, 'x');
 
+enum class Console { whole, none, whole_lines };
+enum class File {
+  whole,
+  none,
+  older,
+  older_then_console,
+  console,
+  whole_lines,  // a shorter start of the results, ending with a line
+  // Standard error goes to "1.txt": its lines are there, not in "err".
+  error_lines,
+  older_then_error_lines,
+  console_then_error_lines,
+};
+
+bool is_error_in_file(File file) {
+  return file == File::error_lines || file == File::older_then_error_lines ||
+         file == File::console_then_error_lines;
+}
+
+// `text` is a shorter start of `whole` that ends where a line does.
+void expect_whole_lines_of(const std::string& text, const std::string& whole, const char* what) {
+  EXPECT_FALSE(text.empty()) << what;
+  EXPECT_LT(text.size(), whole.size()) << what;
+  EXPECT_EQ(text, whole.substr(0, text.size())) << what;
+  if (!text.empty()) {
+    EXPECT_EQ(text.back(), '\n') << what << " ends in a cut line";
+  }
+}
+
 // Every fault is set against a good run of the same program: what the fault
 // does not touch must come out byte for byte the same.
 template <class Param>
@@ -54,24 +88,52 @@ class AgainstAGoodRun : public ProgramDirectory, public ::testing::WithParamInte
     fs::remove(dir_ / "1.txt");
   }
   const Program& program() const { return program_of(this->GetParam()); }
-  // The stderr line for `what`, signed with the program's name.
+  // The stderr lines for `what` (one a line), signed with the program's name.
   std::string message(const std::string& what) const {
-    return what.empty() ? "" : program().name + (": " + what + "\n");
+    std::string lines;
+    std::size_t start = 0;
+    while (start < what.size()) {
+      const std::size_t end = std::min(what.find('\n', start), what.size());
+      lines += program().name + (": " + what.substr(start, end - start) + "\n");
+      start = end + 1;
+    }
+    return lines;
+  }
+  // The status, the stderr lines for `error`, the console and "1.txt".
+  void expect_outcome(const ProgramRun& run, int status, const char* error, Console console,
+                      File file) const {
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.err, is_error_in_file(file) ? "" : message(error));
+    switch (console) {
+      case Console::whole: EXPECT_EQ(run.out, good_.out); break;
+      case Console::none: EXPECT_EQ(run.out, ""); break;
+      case Console::whole_lines: expect_whole_lines_of(run.out, good_.out, "console"); break;
+    }
+    switch (file) {
+      case File::whole: EXPECT_EQ(run.file, good_.file); break;
+      case File::none: EXPECT_EQ(run.file, ""); break;
+      case File::older: EXPECT_EQ(run.file, older_results); break;
+      case File::older_then_console: EXPECT_EQ(run.file, older_results + good_.out); break;
+      case File::console: EXPECT_EQ(run.file, good_.out); break;
+      case File::whole_lines: expect_whole_lines_of(run.file, good_.file, "1.txt"); break;
+      case File::error_lines: EXPECT_EQ(run.file, message(error)); break;
+      case File::older_then_error_lines:
+        EXPECT_EQ(run.file, older_results + message(error));
+        break;
+      case File::console_then_error_lines: EXPECT_EQ(run.file, good_.out + message(error)); break;
+    }
   }
   ProgramRun good_;
 };
 
 // ---- Faults a shell sets up: redirections, links, limits ----
 
-enum class Console { whole, none };
-enum class File { whole, none, older, older_then_console, console, cut_short };
-
 struct ShellCase {
   const char* name;
   bool older_file;  // "1.txt" holds older results before the run
   const char* command;
   int status;
-  const char* error;  // what the stderr line says after the name; "" for none
+  const char* error;  // what the stderr lines say after the name; "" for none
   Console console;
   File file;
   bool three_descriptors = false;  // run under `ulimit -n 3`
@@ -111,7 +173,8 @@ const ShellCase shell_cases[] = {
      "ln -s /dev/stdout 1.txt && { \"$PROGRAM\"; echo $? >\"$STATUS\"; } | cat; rm 1.txt", 1,
      same_file, Console::whole, File::none},
     // Opening the link would wait for ever for a reader of the FIFO (the
-    // timeout only turns such a hang into a failure).
+    // timeout only turns such a hang into a failure): the check by name,
+    // before opening, is what refuses it.
     {"ResultsFileLinkedToAFifoOnStandardOutputThatNobodyReads", false,
      "mkfifo fifo && ln -s /dev/stdout 1.txt && timeout 60 "
      "sh -c 'exec 3<>fifo >fifo 3>&- && exec \"$0\"' \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt",
@@ -119,18 +182,50 @@ const ShellCase shell_cases[] = {
     // The null device keeps nothing to mix: not a failure.
     {"BothStreamsDiscarded", false, "ln -s /dev/null 1.txt && \"$PROGRAM\" >/dev/null", 0, "",
      Console::none, File::none},
-    // Any other device, a terminal say, would show rows amid the console.
+    // Only the null device is known to keep nothing. Any other, /dev/zero
+    // too, is refused: the program cannot tell one that discards from one
+    // that shows, a terminal say, where rows would land amid the console.
     {"ResultsFileLinkedToADeviceOnStandardOutput", false,
      "ln -s /dev/stdout 1.txt && \"$PROGRAM\" >/dev/zero; echo $? >\"$STATUS\"; rm 1.txt", 1,
      same_file, Console::none, File::none},
-    // SIGXFSZ once ended the run mid-console with nothing said.
+    // SIGXFSZ once ended the run mid-console with nothing said; then the
+    // limit (in 512-byte blocks) cut the last row in two.
+    {"FileSizeLimitOfOneBlock", false, "(ulimit -f 1 && \"$PROGRAM\"; echo $? >\"$STATUS\") | cat",
+     1, "cannot write 1.txt: File too large", Console::whole, File::whole_lines},
     {"FileSizeLimit", false, "(ulimit -f 8 && \"$PROGRAM\"; echo $? >\"$STATUS\") | cat", 1,
-     "cannot write 1.txt: File too large", Console::whole, File::cut_short},
+     "cannot write 1.txt: File too large", Console::whole, File::whole_lines},
+    {"FileSizeLimitOfSixteenBlocks", false,
+     "(ulimit -f 16 && \"$PROGRAM\"; echo $? >\"$STATUS\") | cat", 1,
+     "cannot write 1.txt: File too large", Console::whole, File::whole_lines},
+    // The older file was emptied and nothing written. Standard output and
+    // error are pipes here: under the limit no file could take them.
+    {"FileSizeLimitOfZero", true,
+     "{ { (ulimit -f 0 && exec \"$PROGRAM\"); echo $? >\"$STATUS\"; } 2>&1 >&3 | cat >&2; } 3>&1 | "
+     "cat",
+     1, "cannot create 1.txt: File too large", Console::whole, File::older},
     // The file was emptied before moving its descriptor failed, and the
     // reason was "Invalid argument".
     {"DescriptorLimitWithStandardInputClosed", true,
      "(exec <&- && ulimit -n 3 && exec \"$PROGRAM\")", 1,
      "cannot create 1.txt: Too many open files", Console::whole, File::older, true},
+    // Standard error on "1.txt": any message would go where the rows go.
+    {"StandardErrorOnTheResultsFile", false, "\"$PROGRAM\" 2>1.txt", 1,
+     "cannot create 1.txt: it is the file standard error goes to", Console::whole,
+     File::error_lines},
+    // The message once overwrote the first row, both written from offset 0.
+    {"StandardErrorOnTheResultsFileAndTheConsoleFails", false, "\"$PROGRAM\" >/dev/full 2>1.txt",
+     1,
+     "cannot create 1.txt: it is the file standard error goes to\n"
+     "cannot write standard output: No space left on device",
+     Console::none, File::error_lines},
+    {"StandardErrorAppendedToTheResultsFile", true, "\"$PROGRAM\" 2>>1.txt", 1,
+     "cannot create 1.txt: it is the file standard error goes to", Console::whole,
+     File::older_then_error_lines},
+    {"BothStandardStreamsOnTheResultsFile", false, "\"$PROGRAM\" >1.txt 2>&1", 1, same_file,
+     Console::none, File::console_then_error_lines},
+    {"ResultsFileLinkedToStandardError", false,
+     "ln -s /dev/stderr 1.txt && \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt", 1,
+     "cannot create 1.txt: it is the file standard error goes to", Console::whole, File::none},
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -155,21 +250,7 @@ TEST_P(ShellFaults, ConsoleFileStatusAndMessage) {
   }
   if (fault.older_file) std::ofstream(dir_ / "1.txt") << older_results;
   const ProgramRun run = this->run(program().path, fault.command);
-  EXPECT_EQ(run.status, fault.status);
-  EXPECT_EQ(run.err, message(fault.error));
-  EXPECT_EQ(run.out, fault.console == Console::whole ? good_.out : "");
-  switch (fault.file) {
-    case File::whole: EXPECT_EQ(run.file, good_.file); break;
-    case File::none: EXPECT_EQ(run.file, ""); break;
-    case File::older: EXPECT_EQ(run.file, older_results); break;
-    case File::older_then_console: EXPECT_EQ(run.file, older_results + good_.out); break;
-    case File::console: EXPECT_EQ(run.file, good_.out); break;
-    case File::cut_short:
-      EXPECT_FALSE(run.file.empty());
-      EXPECT_LT(run.file.size(), good_.file.size());
-      EXPECT_EQ(run.file, good_.file.substr(0, run.file.size()));
-      break;
-  }
+  expect_outcome(run, fault.status, fault.error, fault.console, fault.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, ShellFaults,
@@ -185,6 +266,11 @@ struct InjectedCase {
   const char* path;    // whose calls: "1.txt", or "out" for standard output
   int status;
   const char* error;
+  Console console = Console::whole;
+  File file = File::whole;
+  const char* redirect = "";  // of the program's standard streams
+  // Calls that name the file as the program writes it ("1.txt") too.
+  bool by_name = false;
 };
 void PrintTo(const InjectedCase& c, std::ostream* out) { *out << c.name; }
 
@@ -195,6 +281,10 @@ const InjectedCase injected_cases[] = {
     {"InterruptedConsoleWriteIsRetried", "write:error=EINTR:when=2", "out", 0, ""},
     {"FileWriteThatWouldBlockIsRetried", "write:error=EAGAIN:when=2", "1.txt", 0, ""},
     {"ConsoleWriteThatWouldBlockWaits", "write:error=EAGAIN:when=2", "out", 0, ""},
+    // poll says there is room, write says there is none, for ever: the
+    // program once spun between the two without end.
+    {"ConsoleThatNeverTakesAWrite", "write:error=EAGAIN:when=3+", "out", 1,
+     "cannot write standard output: Resource temporarily unavailable", Console::whole_lines},
     // What a file system reports only at close (NFS, FUSE, quotas).
     {"LateCloseErrorOfTheFile", "close:error=EIO", "1.txt", 1,
      "cannot write 1.txt: Input/output error"},
@@ -205,6 +295,22 @@ const InjectedCase injected_cases[] = {
      "cannot write 1.txt: Interrupted system call"},
     {"InterruptedCloseOfTheConsole", "close:error=EINTR", "out", 1,
      "cannot write standard output: Interrupted system call"},
+    // No descriptor for the copy that the last check of the console closes:
+    // a check that cannot be made is no failed write.
+    {"NoDescriptorLeftForTheLastCheckOfTheConsole", "fcntl:error=EMFILE", "out", 0, ""},
+    // Standard output is "1.txt", and fstat fails on it (the first and third
+    // fstat of that file) but not on the results file's own descriptor: the
+    // check once took that for another file, and rows and console text
+    // overwrote each other with status 0.
+    {"ConsoleThatCannotBeExamined", "newfstatat:error=EOVERFLOW:when=1+2", "1.txt", 1,
+     "cannot create 1.txt: Value too large for defined data type", Console::none, File::console,
+     ">1.txt"},
+    // With the check by name blind (its stat fails), the check of the opened
+    // descriptor alone keeps the rows out of standard output's file. The
+    // check by name has a case of its own: the FIFO nobody reads, above.
+    {"ConsoleFileFoundOnlyByDescriptor", "newfstatat:error=EACCES:when=1", "1.txt", 1,
+     "cannot create 1.txt: it is the file standard output goes to", Console::none, File::console,
+     ">1.txt", true},
 };
 
 using InjectedFaults = AgainstAGoodRun<std::tuple<Program, InjectedCase>>;
@@ -215,20 +321,23 @@ TEST_P(InjectedFaults, ConsoleFileStatusAndMessage) {
   const InjectedCase& fault = std::get<1>(GetParam());
   const std::string call = std::string(fault.inject).substr(0, std::string(fault.inject).find(':'));
   // strace matches a call on a descriptor by the file's full path, without
-  // a link on the way, and an open by the name as the program writes it.
+  // a link on the way, and a call that names a file by the name as the
+  // program writes it.
   std::string paths = " -P '" + (fs::canonical(dir_) / fault.path).string() + "'";
-  if (call == "openat") paths += std::string(" -P ") + fault.path;
+  if (call == "openat" || fault.by_name) paths += std::string(" -P ") + fault.path;
   // LeakSanitizer cannot work under ptrace; the other runs check for leaks.
-  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+  // The timeout turns a program that never ends into a failure.
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                              "timeout 120 '" +
                               strace + "' -o trace -e trace=" + call + " -e inject=" +
-                              fault.inject + paths + " \"$PROGRAM\"";
-  const ProgramRun run = this->run(program().path, command);
+                              fault.inject + paths + " \"$PROGRAM\" " + fault.redirect;
+  ProgramRun run = this->run(program().path, command);
+  // strace says how it took a name that leads to an existing file.
+  const std::string said = strace + ": Requested path";
+  if (run.err.compare(0, said.size(), said) == 0) run.err.erase(0, run.err.find('\n') + 1);
   const std::string trace = read_file(dir_ / "trace");
   EXPECT_NE(trace.find("(INJECTED)"), std::string::npos) << "the fault never happened:\n" << trace;
-  EXPECT_EQ(run.status, fault.status);
-  EXPECT_EQ(run.err, message(fault.error));
-  EXPECT_EQ(run.out, good_.out);
-  EXPECT_EQ(run.file, good_.file);
+  expect_outcome(run, fault.status, fault.error, fault.console, fault.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, InjectedFaults,
@@ -321,6 +430,171 @@ TEST_P(StreamFaults, ConsoleReaderTakesOnlyTheFirstLines) {
   EXPECT_EQ(read_file(dir_ / "err"), "");
   EXPECT_EQ(read_file(dir_ / "out"), good_.out.substr(0, good_.out.find("\nt ") + 62));
   EXPECT_TRUE(rows == good_.file) << "the results, whole";
+}
+
+// A full disk at several sizes, a tmpfs of the test's own in a mount
+// namespace: the write that meets the end stored part of a row, and
+// "1.txt" once ended in the middle of it.
+TEST_P(StreamFaults, ResultsFileOnAFullDisk) {
+  for (const std::size_t kib : {4u, 8u, 12u, 32u}) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    const ProgramRun run = this->run(
+        program().path, "mkdir -p disk && unshare -rm sh -c 'mount -t tmpfs -o size=" +
+                            std::to_string(kib) +
+                            "k tmpfs disk && cd disk && \"$0\"; echo $? >\"$1\"; cat 1.txt >../1.txt' "
+                            "\"$PROGRAM\" \"$STATUS\"");
+    if (good_.file.size() <= kib * 1024) {
+      expect_outcome(run, 0, "", Console::whole, File::whole);
+    } else {
+      expect_outcome(run, 1, "cannot write 1.txt: No space left on device", Console::whole,
+                     File::whole_lines);
+    }
+  }
+}
+
+// /dev/tty is the terminal standard output goes to (/dev/pts/N) under
+// another device number: the rows once landed amid the console lines with
+// status 0. `script` gives the program a terminal of its own, which turns
+// every line end into CR LF.
+TEST_P(StreamFaults, ResultsFileLinkedToTheTerminal) {
+  ProgramRun run = this->run(program().path,
+                             "ln -s /dev/tty 1.txt && script -qec \"$PROGRAM\" /dev/null </dev/null; "
+                             "echo $? >\"$STATUS\"; rm 1.txt");
+  std::string shown;
+  for (std::size_t i = 0; i < run.out.size(); ++i) {
+    if (!(run.out[i] == '\r' && i + 1 < run.out.size() && run.out[i + 1] == '\n')) shown += run.out[i];
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(shown, good_.out + message(same_file));
+  EXPECT_EQ(run.err, "");
+}
+
+// The end of the fifth line of a console text.
+std::size_t end_of_fifth_line(const std::string& console) {
+  std::size_t end = 0;
+  for (int line = 0; line < 5; ++line) end = console.find('\n', end) + 1;
+  return end;
+}
+
+// A run whose standard output is a pipe with room for the first four lines
+// of its console only: it stops in writing the fifth, after a block of rows
+// in "1.txt". `filler` is what the pipe held before the program's lines.
+struct StoppedRun {
+  pid_t pid = -1;
+  int reader = -1;
+  std::string filler;
+};
+
+StoppedRun start_stopped_in_the_fifth_line(const Program& program, const fs::path& dir,
+                                           const std::string& console) {
+  std::size_t four_lines = 0;
+  for (int line = 0; line < 4; ++line) four_lines = console.find('\n', four_lines) + 1;
+  StoppedRun run;
+  int pipe_fds[2];
+  EXPECT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
+  // Full pages to the pipe's end; then, one page read, a page that leaves
+  // the room of four lines: the fifth finds neither room nor a free page.
+  const std::string page(4096, 'f');
+  while (write(pipe_fds[1], page.data(), page.size()) > 0) run.filler += page;
+  char drained[4096];
+  EXPECT_EQ(read(pipe_fds[0], drained, sizeof drained), 4096);
+  run.filler.erase(0, 4096);
+  const std::string last(4096 - four_lines, 'l');
+  EXPECT_EQ(write(pipe_fds[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
+  run.filler += last;
+  EXPECT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
+  EXPECT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);
+  const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  run.pid = start_child({program.path}, dir, 0, pipe_fds[1], err);
+  close(pipe_fds[1]);
+  close(err);
+  run.reader = pipe_fds[0];
+  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "never stopped in a write";
+  return run;
+}
+
+// A request to end that was pending when a write to "1.txt" crossed a page
+// once stopped that write there, a row cut in two. The program finishes the
+// line it is writing and then ends by the very signal.
+TEST_P(StreamFaults, RequestToEndWhileStoppedInAWrite) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const StoppedRun run = start_stopped_in_the_fifth_line(program(), dir_, good_.out);
+    kill(run.pid, signal);
+    // The reader comes only once the signal is taken: a program that it
+    // ended then has the fifth line still unwritten.
+    wait_until_signals_taken_or_gone(run.pid);
+    EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended amid a line";
+    const std::string out = read_to_end(run.reader);
+    close(run.reader);
+    EXPECT_EQ(wait_child(run.pid), 128 + signal);
+    EXPECT_TRUE(out == run.filler + good_.out.substr(0, end_of_fifth_line(good_.out)))
+        << "the fifth line, finished";
+    expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
+    EXPECT_EQ(read_file(dir_ / "err"), "");
+  }
+}
+
+// A line that cannot be finished (a reader that stopped reading) must not
+// keep the program from ending: a second request ends it at once.
+TEST_P(StreamFaults, SecondRequestToEndEndsAtOnce) {
+  const StoppedRun run = start_stopped_in_the_fifth_line(program(), dir_, good_.out);
+  kill(run.pid, SIGTERM);
+  wait_until_signals_taken_or_gone(run.pid);
+  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended at the first";
+  kill(run.pid, SIGTERM);
+  wait_until_in_call_or_gone(run.pid, {});
+  if (!has_exited(run.pid)) {
+    ADD_FAILURE() << "still waiting for the reader";
+    kill(run.pid, SIGKILL);
+  }
+  EXPECT_EQ(wait_child(run.pid), 128 + SIGTERM);
+  close(run.reader);
+  expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
+}
+
+// Another run holding "1.txt": two runs in one directory once wrote one
+// file at two offsets, a mix of both with NUL bytes, and both said
+// success. The program waits until the other run has closed the file, and
+// "1.txt" is then as after one run and then the other.
+TEST_P(StreamFaults, SecondRunWaitsForTheFirstToCloseTheFile) {
+  const int other = open((dir_ / "1.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  const std::string first = "the other run's first rows\n", last = "and its last row\n";
+  ASSERT_EQ(write(other, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int err = open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const pid_t pid = start_child({program().path}, dir_, 0, out, err);
+  close(out);
+  close(err);
+  const bool waited = wait_until_in_call_or_gone(pid, {SYS_flock});
+  ASSERT_EQ(write(other, last.data(), last.size()), static_cast<ssize_t>(last.size()));
+  close(other);
+  EXPECT_EQ(wait_child(pid), 0);
+  EXPECT_TRUE(waited) << "the program did not wait for the other run";
+  EXPECT_EQ(read_file(dir_ / "err"), "");
+  EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+  EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole and alone";
+}
+
+// Asked to end while it waits, the program ends at once by that signal,
+// and the other run's file is as that run left it.
+TEST_P(StreamFaults, RequestToEndWhileWaitingForAnotherRun) {
+  const int other = open((dir_ / "1.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  const std::string rows = "the other run's rows\n";
+  ASSERT_EQ(write(other, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const pid_t pid = start_child({program().path}, dir_, 0, out, out);
+  close(out);
+  EXPECT_TRUE(wait_until_in_call_or_gone(pid, {SYS_flock})) << "never waited for the other run";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_child(pid), 128 + SIGTERM);
+  close(other);
+  EXPECT_EQ(read_file(dir_ / "out"), "");
+  EXPECT_EQ(read_file(dir_ / "1.txt"), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, StreamFaults, ::testing::ValuesIn(programs),
