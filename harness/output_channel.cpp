@@ -16,11 +16,6 @@ void OutputChannel::put_in_parts(const char* text, std::size_t length) {
   }
 }
 
-void OutputChannel::end_line() {
-  put(platform::line_end.bytes, platform::line_end.length);
-  flush();
-}
-
 void OutputChannel::fail(int error) {
   error_ = error;
   pending_ = 0;

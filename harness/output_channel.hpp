@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform.hpp"
+
 // One line-flushed output on a file descriptor, with at most `capacity` bytes
 // pending. The first failed write silences it for good and keeps the reason.
 class OutputChannel {
@@ -27,7 +29,10 @@ class OutputChannel {
     put_in_parts(text, length);
   }
   // Ends the line and hands everything pending to the system.
-  void end_line();
+  void end_line() {
+    put(platform::line_end.bytes, platform::line_end.length);
+    flush();
+  }
   // Takes the descriptor of a file opened after construction.
   void open(int fd) { fd_ = fd; }
   // Marks the channel failed without writing, e.g. when it never opened.

@@ -32,9 +32,13 @@ std::size_t put_right_adjusted(OutputChannel& out, double value) {
   std::memset(end - width, ' ', width);
   const char* start = format_fixed_ending_at(value, end);
   const auto length = static_cast<std::size_t>(end - start);
-  const std::size_t written = length < width ? width : length;
-  out.put(end - written, written);
-  return written;
+  // Two calls, so that the usual one copies a constant width.
+  if (length >= width) {
+    out.put(start, length);
+    return length;
+  }
+  out.put(end - width, width);
+  return width;
 }
 
 void put_label(OutputChannel& out, const char* label) {
