@@ -1,7 +1,7 @@
 #pragma once
 // The few system services the programs use, with one implementation per host
 // family (platform_posix.cpp, platform_windows.cpp, platform_wasi.cpp) that
-// the build chooses.
+// the build chooses; the two POSIX families share platform_posix_write.cpp.
 //
 // One convention for every call that can fail: it returns its error, 0 for
 // none, and hands back what it made through its last parameter. An error is

@@ -5,7 +5,6 @@
 // and standard output cannot be asked for a late error (see check_console).
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,21 +58,6 @@ int cut(int fd, std::uint64_t length) {
   return 0;
 }
 
-int wait_until_writable(int fd) {
-  struct pollfd ready = {fd, POLLOUT, 0};
-  while (::poll(&ready, 1, -1) < 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-void pause_briefly() { ::poll(nullptr, 0, 10); }
-
-// Writes refused as "would block" right after poll said there was room: a
-// descriptor that contradicts itself so long (about a second) will not
-// take the line, and the write fails instead of spinning for ever.
-constexpr int max_refusals_when_ready = 100;
-
 }  // namespace
 
 int create_results_file(const char* name, int& fd) {
@@ -103,35 +87,6 @@ int cut_results_file(int fd, std::uint64_t length) {
   if (::fstat(fd, &file) != 0) return errno;
   return S_ISREG(file.st_mode) ? cut(fd, length) : 0;
 }
-
-int write_all(int fd, const char* data, std::size_t length) {
-  bool polled = false;
-  int refusals_when_ready = 0;
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written > 0) {
-      data += written;
-      length -= static_cast<std::size_t>(written);
-      polled = false;
-      refusals_when_ready = 0;
-    } else if (written == 0) {
-      return EIO;  // no progress and no reason: never loop on it
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      const int refused = errno;
-      if (polled) {
-        if (++refusals_when_ready == max_refusals_when_ready) return refused;
-        pause_briefly();
-      }
-      if (const int error = wait_until_writable(fd)) return error;
-      polled = true;
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
-}
-
-int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 int check_console() {
   // Elsewhere a copy of standard output is closed to hear an error that
