@@ -46,23 +46,26 @@ void prepare_process();
 
 // Ends the process by the signal that asked it to stop, if one came since
 // prepare_process: the caller has just finished a line on every stream.
-// The parent sees the same death by that signal as without the wait.
+// On POSIX hosts the parent sees the same death by that signal as without
+// the wait; Windows' C runtime ends a raised SIGINT with status 3.
 void end_if_asked_to_stop();
 
 // Opens `name` for writing, creating it if needed, and only then empties
 // it: when it cannot be written at all (it cannot be opened, it is the file
 // standard output or standard error goes to, a file-size limit of 0) an
 // older file is left as it was. While another run of these programs has
-// the file open, waits until that run has closed it. The descriptor is
-// above the standard streams. Sets fd.
+// the file open, waits until that run has closed it, where the host and
+// the file system have locks (not under WASI). The descriptor is above the
+// standard streams. Sets fd.
 int create_results_file(const char* name, int& fd);
 
 // Cuts a regular file that create_results_file emptied back to `length`
 // bytes (the end of its last whole line); anything else is left alone.
 int cut_results_file(int fd, std::uint64_t length);
 
-// Writes all `length` bytes, waiting while the descriptor would block.
-// A reader gone from a pipe is EPIPE on every host.
+// Writes all `length` bytes, waiting while the descriptor would block; a
+// descriptor that keeps refusing although it reports room (about a second)
+// fails with that refusal. A reader gone from a pipe is EPIPE on every host.
 int write_all(int fd, const char* data, std::size_t length);
 
 // Closes fd once; the error is what the system reported, which may be the
@@ -70,7 +73,7 @@ int write_all(int fd, const char* data, std::size_t length);
 int close_file(int fd);
 
 // The error that closing standard output would report, found without
-// closing it. No descriptor left to ask with (too many open files) is no
+// closing it (WASI, which cannot copy a descriptor, never finds one). No descriptor left to ask with (too many open files) is no
 // error: the writes went through, and a check that cannot be made is not
 // a failed write.
 int check_console();

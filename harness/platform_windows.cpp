@@ -32,7 +32,8 @@ void remember_stop(int signal) { stop_signal = signal; }
 void prepare_process() {
   // There is no SIGPIPE or SIGXFSZ here: a gone reader or a full disk is a
   // failed write already. Ctrl+C waits for the line being written, as on
-  // other hosts; no other request to end reaches a console program.
+  // other hosts; Ctrl+Break and a closed console window still end the
+  // process at once.
   if (std::signal(SIGINT, remember_stop) == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   _setmode(console, _O_BINARY);
   _setmode(diagnostics, _O_BINARY);
@@ -87,26 +88,53 @@ bool is_open(HANDLE handle) {
          handle != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 }
 
+// Which file a handle is open on: its volume and its number there.
+struct FileIdentity {
+  ULONGLONG volume;
+  unsigned char id[16];
+};
+
+// FileIdInfo also answers for a standard handle that wine made from a Unix
+// descriptor, where GetFileInformationByHandle fails; some file systems'
+// drivers (FAT, exFAT) know only the older query. Both handles are asked
+// the same way, so that their numbers compare.
+bool identify(HANDLE file, HANDLE other, FileIdentity& first, FileIdentity& second) {
+  FILE_ID_INFO a, b;
+  if (GetFileInformationByHandleEx(file, FileIdInfo, &a, sizeof a) &&
+      GetFileInformationByHandleEx(other, FileIdInfo, &b, sizeof b)) {
+    first.volume = a.VolumeSerialNumber;
+    second.volume = b.VolumeSerialNumber;
+    std::memcpy(first.id, &a.FileId, sizeof first.id);
+    std::memcpy(second.id, &b.FileId, sizeof second.id);
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION c, d;
+  if (!GetFileInformationByHandle(file, &c) || !GetFileInformationByHandle(other, &d)) return false;
+  first = {c.dwVolumeSerialNumber, {}};
+  second = {d.dwVolumeSerialNumber, {}};
+  const DWORD index_c[2] = {c.nFileIndexLow, c.nFileIndexHigh};
+  const DWORD index_d[2] = {d.nFileIndexLow, d.nFileIndexHigh};
+  std::memcpy(first.id, index_c, sizeof index_c);
+  std::memcpy(second.id, index_d, sizeof index_d);
+  return true;
+}
+
 // Whether the results file is the file a standard stream goes to: 0 when
-// it is not, `same` when it is, or the error that kept the question open,
-// which refuses the file as surely. Only a closed stream has no file. A
-// console, a pipe or the NUL device is never the disk file "1.txt" is.
-// The FileIdInfo query also answers for a standard handle that wine made
-// from a Unix descriptor, where GetFileInformationByHandle fails; wine then
-// gives the volume as 0, unknown, and the identity alone has to decide.
-// Two files with one inode number on two of wine's drives would then be
-// refused as one: loudly, and never mixed.
+// it is not, `same` when it is, or the error that kept the question open
+// (neither query answered), which refuses the file as surely. Only a closed
+// stream has no file. A console, a pipe or the NUL device is never the disk
+// file "1.txt" is. Wine gives the volume of a standard handle as 0,
+// unknown, and the number alone has to decide: two files with one inode
+// number on two of wine's drives would then be refused as one, loudly, and
+// never mixed.
 int compare_with_stream(int stream, HANDLE file, int same) {
   const HANDLE theirs = handle_of(stream);
   if (!is_open(theirs) || GetFileType(theirs) != FILE_TYPE_DISK) return 0;
-  FILE_ID_INFO first, second;
-  if (!GetFileInformationByHandleEx(file, FileIdInfo, &first, sizeof first) ||
-      !GetFileInformationByHandleEx(theirs, FileIdInfo, &second, sizeof second)) {
-    return system_call_failed;
-  }
-  const bool volume_unknown = first.VolumeSerialNumber == 0 || second.VolumeSerialNumber == 0;
-  const bool one = (volume_unknown || first.VolumeSerialNumber == second.VolumeSerialNumber) &&
-                   std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+  FileIdentity first, second;
+  if (!identify(file, theirs, first, second)) return system_call_failed;
+  const bool volume_unknown = first.volume == 0 || second.volume == 0;
+  const bool one = (volume_unknown || first.volume == second.volume) &&
+                   std::memcmp(first.id, second.id, sizeof first.id) == 0;
   return one ? same : 0;
 }
 
@@ -118,8 +146,10 @@ int wait_for_other_runs(HANDLE file) {
   OVERLAPPED beyond_the_data = {};
   beyond_the_data.Offset = 0xfffffffeu;
   beyond_the_data.OffsetHigh = 0x7fffffffu;
-  return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &beyond_the_data) ? 0
-                                                                               : system_call_failed;
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &beyond_the_data)) return 0;
+  // A file system without locks still takes the rows, as on POSIX hosts.
+  const DWORD error = GetLastError();
+  return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? 0 : system_call_failed;
 }
 
 int cut(int fd, std::uint64_t length) { return _chsize_s(fd, static_cast<__int64>(length)); }

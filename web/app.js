@@ -4,34 +4,45 @@
 // folder: the modules from wasm/, the WASI layer and Chart.js from vendor/.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "./vendor/browser_wasi_shim/index.js";
 
+// What each program runs; the numbers of its plan (start, steps, step) are
+// read from its own rows, so that the page cannot tell another story.
 const programs = [
   {
     name: "oneslope",
-    about:
-      "Explicit Euler, one slope per step: the rotation y0' = −y1, y1' = y0 from (10000, 0) over one " +
-      "period in 600 steps, whose exact solution is the circle of radius 10000.",
+    about: "Explicit Euler, one slope per step: the rotation y0' = −y1, y1' = y0.",
+    schedule: rotationSchedule,
     plots: rotationPlots,
   },
   {
     name: "twoslope",
-    about:
-      "Modified Euler, an Euler predictor and a corrector with the mean of two slopes: the same " +
-      "rotation over the same 600 steps.",
+    about: "Modified Euler, an Euler predictor and a corrector with the mean of two slopes: the same rotation.",
+    schedule: rotationSchedule,
     plots: rotationPlots,
   },
   {
     name: "fourslope",
     about:
       "Classical Runge–Kutta, four slopes per step: the damped cubic oscillator " +
-      "y0' = y1, y1' = −(0.15·y1 + 2·y0 + 0.2·y0³)/0.01 from (10, 0), 200 steps of 0.0025.",
+      "y0' = y1, y1' = −(0.15·y1 + 2·y0 + 0.2·y0³)/0.01.",
+    schedule: (data) => `From (${data[0][1]}, ${data[0][2]}), ${data.length - 1} steps of ${data[1][0]}.`,
     plots: oscillatorPlots,
   },
 ];
 
+// The rotation keeps the start's distance from the origin: its exact
+// solution is the circle through the start.
+function radiusOf(data) {
+  return Math.hypot(data[0][1], data[0][2]);
+}
+
+function rotationSchedule(data) {
+  return `From (${data[0][1]}, ${data[0][2]}), ${data.length - 1} steps to t = ${data[data.length - 1][0]}; ` +
+    `the exact solution is the circle of radius ${radiusOf(data)}.`;
+}
+
 // Distinct from each other and from the axes' greys: the browser test finds
 // each line by its colour.
 const colors = { first: "#1f5fbf", second: "#d9480f", exact: "#8e44ad" };
-const radius = 10000;
 
 // A sink for a standard stream that keeps every byte, in order.
 function byteSink() {
@@ -114,6 +125,7 @@ function axis(title, extra = {}) {
 }
 
 function rotationPlots(container, data) {
+  const radius = radiusOf(data);
   const circle = Array.from({ length: 361 }, (_, k) => {
     const angle = (k * Math.PI) / 180;
     return { x: radius * Math.cos(angle), y: radius * Math.sin(angle) };
@@ -134,7 +146,7 @@ function rotationPlots(container, data) {
   chart(container, "radius error against t", {
     type: "scatter",
     data: {
-      datasets: [line("√(y0² + y1²) − 10000", data.map(([t, y0, y1]) => ({ x: t, y: Math.hypot(y0, y1) - radius })), colors.second)],
+      datasets: [line(`√(y0² + y1²) − ${radius}`, data.map(([t, y0, y1]) => ({ x: t, y: Math.hypot(y0, y1) - radius })), colors.second)],
     },
     options: { scales: { x: axis("t"), y: axis("radius error") } },
   });
@@ -172,7 +184,8 @@ function failure(section, program, text) {
 
 async function show(program, kept, main) {
   const section = element("section", { id: program.name });
-  section.append(element("h2", {}, program.name), element("p", { class: "about" }, program.about));
+  const about = element("p", { class: "about" }, program.about);
+  section.append(element("h2", {}, program.name), about);
   main.append(section);
   let result;
   try {
@@ -206,7 +219,9 @@ async function show(program, kept, main) {
   await hashRow(table, "1.txt", result.file, kept.file);
   const plots = element("div", { class: "plots" });
   panel.append(plots);
-  program.plots(plots, rows(result.file));
+  const data = rows(result.file);
+  about.textContent += " " + program.schedule(data);
+  program.plots(plots, data);
   return result.status === 0 && messages === "";
 }
 

@@ -20,7 +20,14 @@ const types = {
 export function serve(directory, port = 8000) {
   const root = resolve(directory);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    } catch {
+      // A malformed escape is the client's error; the server goes on.
+      response.writeHead(400).end();
+      return;
+    }
     const file = normalize(join(root, path.endsWith("/") ? `${path}index.html` : path));
     if ((request.method !== "GET" && request.method !== "HEAD") || !file.startsWith(root + sep)) {
       response.writeHead(403).end();
