@@ -73,9 +73,10 @@ int write_all(int fd, const char* data, std::size_t length);
 int close_file(int fd);
 
 // The error that closing standard output would report, found without
-// closing it (WASI, which cannot copy a descriptor, never finds one). No descriptor left to ask with (too many open files) is no
-// error: the writes went through, and a check that cannot be made is not
-// a failed write.
+// closing it (WASI, which cannot copy a descriptor, never finds one). No
+// descriptor left to ask with (too many open files) is no error: the
+// writes went through, and a check that cannot be made is not a failed
+// write.
 int check_console();
 
 }  // namespace platform

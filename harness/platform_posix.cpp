@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -11,6 +10,7 @@
 #include <initializer_list>
 
 #include "platform.hpp"
+#include "platform_posix_files.hpp"
 
 // On a 32-bit host the build asks for 64-bit file offsets and times: with
 // the old calls an older "1.txt" of 2 GiB or more, or one dated after 2038,
@@ -158,13 +158,6 @@ int check_size_limit() {
   return limit.rlim_cur == 0 ? EFBIG : 0;
 }
 
-int cut(int fd, std::uint64_t length) {
-  while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 // A device or a pipe has nothing to empty (and refuses ftruncate), and no
 // other run can have written into it at an offset of its own.
 int ready_for_rows(int fd) {
@@ -174,7 +167,7 @@ int ready_for_rows(int fd) {
   if (!S_ISREG(file.st_mode)) return 0;
   if (const int error = wait_for_other_runs(fd)) return error;
   if (const int error = check_size_limit()) return error;
-  return cut(fd, 0);
+  return truncate_file(fd, 0);
 }
 
 }  // namespace
@@ -197,12 +190,6 @@ int create_results_file(const char* name, int& fd) {
   }
   fd = opened;
   return 0;
-}
-
-int cut_results_file(int fd, std::uint64_t length) {
-  struct stat file;
-  if (::fstat(fd, &file) != 0) return errno;
-  return S_ISREG(file.st_mode) ? cut(fd, length) : 0;
 }
 
 int check_console() {

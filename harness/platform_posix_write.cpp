@@ -1,13 +1,15 @@
-// Writing and closing, the same wherever descriptors are POSIX ones
-// (platform_posix.cpp, platform_wasi.cpp): both hosts have write, poll and
-// close with the same meaning.
+// Writing, cutting back and closing, the same wherever descriptors are
+// POSIX ones (platform_posix.cpp, platform_wasi.cpp): both hosts have
+// write, poll, ftruncate and close with the same meaning.
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform.hpp"
+#include "platform_posix_files.hpp"
 
 namespace platform {
 
@@ -70,6 +72,19 @@ int write_all(int fd, const char* data, std::size_t length) {
   const ssize_t written = ::write(fd, data, length);
   if (written == static_cast<ssize_t>(length)) return 0;
   return finish_writing(fd, data, length, written);
+}
+
+int truncate_file(int fd, std::uint64_t length) {
+  while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int cut_results_file(int fd, std::uint64_t length) {
+  struct stat file;
+  if (::fstat(fd, &file) != 0) return errno;
+  return S_ISREG(file.st_mode) ? truncate_file(fd, length) : 0;
 }
 
 int close_file(int fd) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform.hpp"
+#include "platform_posix_files.hpp"
 
 namespace platform {
 
@@ -51,13 +52,6 @@ int compare_with_standard_streams(const struct stat& file) {
   return compare_with_stream(diagnostics, file, error_same_file_as_diagnostics);
 }
 
-int cut(int fd, std::uint64_t length) {
-  while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int create_results_file(const char* name, int& fd) {
@@ -73,19 +67,13 @@ int create_results_file(const char* name, int& fd) {
   int error = ::fstat(opened, &file) != 0 ? errno : 0;
   if (error == 0) error = compare_with_standard_streams(file);
   // A device or a pipe has nothing to empty (and refuses ftruncate).
-  if (error == 0 && S_ISREG(file.st_mode)) error = cut(opened, 0);
+  if (error == 0 && S_ISREG(file.st_mode)) error = truncate_file(opened, 0);
   if (error != 0) {
     ::close(opened);
     return error;
   }
   fd = opened;
   return 0;
-}
-
-int cut_results_file(int fd, std::uint64_t length) {
-  struct stat file;
-  if (::fstat(fd, &file) != 0) return errno;
-  return S_ISREG(file.st_mode) ? cut(fd, length) : 0;
 }
 
 int check_console() {
