@@ -27,7 +27,7 @@ void say_waiting(int fd, const char* name, ProgramName program) {
 // programs (`flock 1.txt ...`, a reader's shared lock); one held up for
 // good (stopped, or writing to a paused terminal) would hold the run for
 // ever, hence the bound, counted afresh while the holder's file changes.
-int lock_results_file(int fd, const char* name, ProgramName program) {
+int wait_for_lock(int fd, const char* name, ProgramName program) {
   LockAttempt attempt = LockAttempt::taken;
   if (const int error = try_lock(fd, attempt)) return error;
   if (attempt != LockAttempt::held_elsewhere) return 0;

@@ -15,7 +15,7 @@ namespace platform {
 // error_in_use_by_another_program once the file has not changed for
 // lock_wait_seconds. A file system without locks (some FUSE and network
 // mounts) still takes the rows: 0.
-int lock_results_file(int fd, const char* name, ProgramName program);
+int wait_for_lock(int fd, const char* name, ProgramName program);
 
 // --- what each host provides ---
 

@@ -127,14 +127,15 @@ int check_still_named(const char* name, const struct stat& file, bool& named) {
   return 0;
 }
 
+// Takes the lock, waiting for another holder, and then empties the file.
 // Only a regular file has anything to empty, or another run's rows in it;
 // a device or a pipe refuses ftruncate. Sets `named` false when the file
 // open on fd is no longer the one `name` leads to, leaving it untouched.
-int ready_for_rows(const char* name, ProgramName program, int fd, const struct stat& file,
+int lock_and_empty(const char* name, ProgramName program, int fd, const struct stat& file,
                    bool& named) {
   named = true;
   if (!S_ISREG(file.st_mode)) return 0;
-  if (const int error = lock_results_file(fd, name, program)) return error;
+  if (const int error = wait_for_lock(fd, name, program)) return error;
   if (const int error = check_still_named(name, file, named)) return error;
   if (!named) return 0;
   if (const int error = check_size_limit()) return error;
@@ -213,7 +214,7 @@ int create_results_file(const char* name, ProgramName program, int& fd) {
     struct stat file;
     if (const int error = open_results_file(name, opened, file)) return error;
     bool named = true;
-    const int error = ready_for_rows(name, program, opened, file, named);
+    const int error = lock_and_empty(name, program, opened, file, named);
     if (error == 0 && named) {
       fd = opened;
       return 0;

@@ -13,7 +13,7 @@ int move_above_standard_streams(int& fd);
 
 // Takes the lock of the regular file open on fd, as lock_wait.hpp says;
 // where the host has no locks, nothing.
-int lock_results_file(int fd, const char* name, ProgramName program);
+int wait_for_lock(int fd, const char* name, ProgramName program);
 
 // EFBIG when a limit on file size lets no byte in: the older file is then
 // left as it was rather than emptied for nothing.

@@ -26,7 +26,7 @@ int move_above_standard_streams(int&) { return 0; }
 // each empties "1.txt" and writes its rows from the start, and the file can
 // end as one run's rows with the other's tail. One run at a time per
 // directory is the user's to keep here.
-int lock_results_file(int, const char*, ProgramName) { return 0; }
+int wait_for_lock(int, const char*, ProgramName) { return 0; }
 
 // No limits to ask for: under a file-size limit of 0 (one set for the whole
 // runtime, `ulimit -f 0`) the older file is emptied and the first write

@@ -179,20 +179,21 @@ void pause_briefly() { Sleep(10); }
 
 namespace {
 
+int compare_with_standard_streams(HANDLE file) {
+  if (const int error = compare_with_stream(console, file, error_same_file_as_console)) {
+    return error;
+  }
+  return compare_with_stream(diagnostics, file, error_same_file_as_diagnostics);
+}
+
+// Takes the lock, waiting for another holder, and then empties the file.
 // Only a disk file has anything to empty, or another run's rows in it. Its
 // name cannot lead elsewhere by the time the lock is taken: the runtime
 // opens without FILE_SHARE_DELETE, so Windows refuses to rename or remove a
 // file that this run, or the one it waited for, has open.
-int ready_for_rows(const char* name, ProgramName program, int fd) {
-  const HANDLE file = handle_of(fd);
-  if (const int error = compare_with_stream(console, file, error_same_file_as_console)) {
-    return error;
-  }
-  if (const int error = compare_with_stream(diagnostics, file, error_same_file_as_diagnostics)) {
-    return error;
-  }
-  if (GetFileType(file) != FILE_TYPE_DISK) return 0;
-  if (const int error = lock_results_file(fd, name, program)) return error;
+int lock_and_empty(const char* name, ProgramName program, int fd) {
+  if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
+  if (const int error = wait_for_lock(fd, name, program)) return error;
   // The last moment a request to end leaves an older file as it was.
   end_if_asked_to_stop();
   return cut_back(fd, 0);
@@ -212,7 +213,9 @@ int create_results_file(const char* name, ProgramName program, int& fd) {
   int opened = -1;
   if (const int error = open_for_writing(name, opened)) return error;
   if (const int error = move_above_standard_streams(opened)) return error;
-  if (const int error = ready_for_rows(name, program, opened)) {
+  int error = compare_with_standard_streams(handle_of(opened));
+  if (error == 0) error = lock_and_empty(name, program, opened);
+  if (error != 0) {
     _close(opened);
     return error;
   }
