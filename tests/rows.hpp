@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // One table row, t, y0 and y1, read back from either stream.
 struct Row {
@@ -15,4 +18,18 @@ inline Row parse_row(const std::string& line) {
   row.y0 = std::strtod(end, &end);
   row.y1 = std::strtod(end, &end);
   return row;
+}
+
+// Each listed row of a table, by its index among the table's rows.
+struct ListedRow {
+  int index;
+  const char* text;
+};
+
+inline void expect_listed_rows(const std::vector<std::string>& rows, std::size_t first,
+                               const std::vector<ListedRow>& listed) {
+  for (const ListedRow& row : listed) {
+    ASSERT_LT(first + static_cast<std::size_t>(row.index), rows.size());
+    EXPECT_EQ(rows[first + static_cast<std::size_t>(row.index)], row.text) << "row " << row.index;
+  }
 }

@@ -1,0 +1,33 @@
+#pragma once
+// On the rotation both Euler methods multiply the state by a fixed matrix:
+// each step scales the radius by a constant and turns the phase by a
+// constant, so every row of a run has a closed form.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "oneslope/rotation_schedule.hpp"
+#include "rows.hpp"
+#include "text_files.hpp"
+
+// Every row of a rotation program's "1.txt" lies on the closed form of a
+// method that scales the radius by radius_factor(h) and turns the phase
+// by phase_per_step(h) at each step.
+inline void expect_rotation_closed_form(const std::string& file, double radius_factor, double phase_per_step) {
+  const std::vector<std::string> rows = lines_of(file);
+  const int steps = rotation_steps_per_block * rotation_block_count;
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(steps) + 1);
+  const double h = rotation_h();
+  for (int n = 0; n <= steps; ++n) {
+    const Row row = parse_row(rows[static_cast<std::size_t>(n)]);
+    const double radius = rotation_start[0] * std::pow(radius_factor, n);
+    const double phase = n * phase_per_step;
+    // 6 decimals printed: half a unit in the last place, plus rounding drift
+    ASSERT_NEAR(row.t, n * h, 6e-7) << "row " << n;
+    ASSERT_NEAR(row.y0, radius * std::cos(phase), 1e-6) << "row " << n;
+    ASSERT_NEAR(row.y1, radius * std::sin(phase), 1e-6) << "row " << n;
+  }
+}
