@@ -36,15 +36,13 @@ class Fourslope : public ProgramDirectory {};
 
 TEST_F(Fourslope, ListedRows) {
   const ProgramRun run = this->run(PROGRAM_FILE);
-  ASSERT_EQ(run.status, 0);
-  expect_listed_rows(lines_of(run.out), 3,
-                     {{0, "0                   10                  0                   "},
-                      {1, "0.025               5.30185465          -273.709292         "},
-                      {2, "0.05                -0.837024228        -206.75018          "},
-                      {20, "0.5                 -0.409811185        2.16895303          "}});
-  expect_listed_rows(lines_of(run.file), 0,
-                     {{0, "            0.000000           10.000000            0.000000"},
-                      {1, "            0.002500            9.932323          -53.634686"}});
+  expect_listed_rows_of_run(run.status, run.out, run.file,
+                            {{0, "0                   10                  0                   "},
+                             {1, "0.025               5.30185465          -273.709292         "},
+                             {2, "0.05                -0.837024228        -206.75018          "},
+                             {20, "0.5                 -0.409811185        2.16895303          "}},
+                            {{0, "            0.000000           10.000000            0.000000"},
+                             {1, "            0.002500            9.932323          -53.634686"}});
 }
 
 }  // namespace

@@ -33,22 +33,21 @@ class Oneslope : public ProgramDirectory {};
 
 TEST_F(Oneslope, ListedRows) {
   const ProgramRun run = this->run(PROGRAM_FILE);
-  ASSERT_EQ(run.status, 0);
-  expect_listed_rows(lines_of(run.out), 3,
-                     {{0, "0                   10000               0                   "},
-                      {1, "0.314159265         9526.25697          3095.14758          "},
-                      {20, "6.28318531          10334.4394          -2.37341785         "}});
-  expect_listed_rows(lines_of(run.file), 0,
-                     {{0, "            0.000000        10000.000000            0.000000"},
-                      {1, "            0.010472        10000.000000          104.719755"},
-                      {600, "            6.283185        10334.439353           -2.373418"}});
+  expect_listed_rows_of_run(run.status, run.out, run.file,
+                            {{0, "0                   10000               0                   "},
+                             {1, "0.314159265         9526.25697          3095.14758          "},
+                             {20, "6.28318531          10334.4394          -2.37341785         "}},
+                            {{0, "            0.000000        10000.000000            0.000000"},
+                             {1, "            0.010472        10000.000000          104.719755"},
+                             {600, "            6.283185        10334.439353           -2.373418"}});
 }
 
 // Each step multiplies the state by [[1, -h], [h, 1]]: the radius grows by
 // sqrt(1 + h^2) and the phase turns by atan(h).
 TEST_F(Oneslope, EveryFileRowLiesOnExplicitEulersClosedForm) {
-  const double h = rotation_h();
-  expect_rotation_closed_form(run(PROGRAM_FILE).file, std::sqrt(1 + h * h), std::atan(h));
+  const RunPlan plan = oneslope_plan();
+  const double h = plan.h;
+  expect_rotation_closed_form(run(PROGRAM_FILE).file, plan, std::sqrt(1 + h * h), std::atan(h));
 }
 
 }  // namespace

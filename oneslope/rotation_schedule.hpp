@@ -2,7 +2,7 @@
 
 #include "harness/state.hpp"
 
-// The schedule oneslope and twoslope share: one period of the rotation from
+// The schedule of every rotation program: one period of the rotation from
 // (10000, 0), 20 blocks of 30 steps.
 constexpr State rotation_start = {10000, 0};
 constexpr int rotation_steps_per_block = 30;

@@ -9,21 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "oneslope/rotation_schedule.hpp"
+#include "harness/run_plan.hpp"
 #include "rows.hpp"
 #include "text_files.hpp"
 
-// Every row of a rotation program's "1.txt" lies on the closed form of a
-// method that scales the radius by radius_factor(h) and turns the phase
-// by phase_per_step(h) at each step.
-inline void expect_rotation_closed_form(const std::string& file, double radius_factor, double phase_per_step) {
+// Every row of the "1.txt" of a run of `plan` (from (r, 0) on the
+// rotation) lies on the closed form of a method that scales the radius by
+// radius_factor and turns the phase by phase_per_step at each step.
+inline void expect_rotation_closed_form(const std::string& file, const RunPlan& plan, double radius_factor,
+                                        double phase_per_step) {
   const std::vector<std::string> rows = lines_of(file);
-  const int steps = rotation_steps_per_block * rotation_block_count;
+  const int steps = plan.steps_per_block * plan.block_count;
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(steps) + 1);
-  const double h = rotation_h();
+  ASSERT_EQ(plan.y_init[1], 0);
+  const double h = plan.h;
   for (int n = 0; n <= steps; ++n) {
     const Row row = parse_row(rows[static_cast<std::size_t>(n)]);
-    const double radius = rotation_start[0] * std::pow(radius_factor, n);
+    const double radius = plan.y_init[0] * std::pow(radius_factor, n);
     const double phase = n * phase_per_step;
     // 6 decimals printed: half a unit in the last place, plus rounding drift
     ASSERT_NEAR(row.t, n * h, 6e-7) << "row " << n;

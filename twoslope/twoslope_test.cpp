@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "modified_euler_step.hpp"
-#include "oneslope/rotation_model.hpp"
 #include "program_run.hpp"
 #include "rotation_closed_form.hpp"
 #include "rows.hpp"
@@ -19,7 +18,7 @@ TEST(ModifiedEulerStep, FirstStepOnTheRotation) {
   const RunPlan plan = twoslope_plan();
   double t = 0;
   State y = plan.y_init;
-  modified_euler_step(t, y, plan.h, rotation_rhs);
+  modified_euler_step(t, y, plan.h, plan.rhs);
   EXPECT_EQ(t, 0.010471975511965976);
   EXPECT_NEAR(y[0], 9999.451689, 5e-7);
   EXPECT_NEAR(y[1], 104.719755, 5e-7);
@@ -29,20 +28,19 @@ class Twoslope : public ProgramDirectory {};
 
 TEST_F(Twoslope, ListedRows) {
   const ProgramRun run = this->run(PROGRAM_FILE);
-  ASSERT_EQ(run.status, 0);
-  expect_listed_rows(lines_of(run.out), 3,
-                     {{0, "0                   10000               0                   "},
-                      {20, "6.28318531          10000.009           1.14834387          "}});
-  expect_listed_rows(lines_of(run.file), 0,
-                     {{0, "            0.000000        10000.000000            0.000000"},
-                      {1, "            0.010472         9999.451689          104.719755"}});
+  expect_listed_rows_of_run(run.status, run.out, run.file,
+                            {{0, "0                   10000               0                   "},
+                             {20, "6.28318531          10000.009           1.14834387          "}},
+                            {{0, "            0.000000        10000.000000            0.000000"},
+                             {1, "            0.010472         9999.451689          104.719755"}});
 }
 
 // Each step multiplies the state by [[1 - h^2/2, -h], [h, 1 - h^2/2]]: the
 // radius grows by sqrt(1 + h^4/4), the phase turns by atan2(h, 1 - h^2/2).
 TEST_F(Twoslope, EveryFileRowLiesOnModifiedEulersClosedForm) {
-  const double h = rotation_h();
-  expect_rotation_closed_form(run(PROGRAM_FILE).file, std::sqrt(1 + h * h * h * h / 4),
+  const RunPlan plan = twoslope_plan();
+  const double h = plan.h;
+  expect_rotation_closed_form(run(PROGRAM_FILE).file, plan, std::sqrt(1 + h * h * h * h / 4),
                               std::atan2(h, 1 - h * h / 2));
 }
 
