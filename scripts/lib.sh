@@ -240,8 +240,9 @@ expect() {
   esac
   local line_end=$'\n'
   [ "$ends" = crlf ] && line_end=$'\r\n'
-  cmp -s "$dir/err" <(for line in "$@"; do printf '%s%s' "$line" "$line_end"; done) ||
-    fail "$name: standard error was '$(cat -A "$dir/err")'"
+  # No err file: standard error went elsewhere (to "1.txt", say).
+  cmp -s <(cat "$dir/err" 2>/dev/null) <(for line in "$@"; do printf '%s%s' "$line" "$line_end"; done) ||
+    fail "$name: standard error was '$(cat -A "$dir/err" 2>/dev/null)'"
   [ "$failures" -eq "$before" ] && echo "fault handled: $name"
 }
 
