@@ -62,7 +62,8 @@ build_tree() {
 # without contraction and with the arithmetic's guard included.
 compiled_exactly() {
   local name=$1 dir=$2 loose flag_files
-  mapfile -t flag_files < <(find "$dir" -name flags.make -path '*CMakeFiles*')
+  # CMake's own probes (CMakeFiles/_CMake*) are not the project's.
+  mapfile -t flag_files < <(find "$dir" -path '*/CMakeFiles/_CMake*' -prune -o -name flags.make -print)
   if [ "${#flag_files[@]}" -eq 0 ]; then
     fail "$name: no compiler flags found to check"
     return
