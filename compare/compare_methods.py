@@ -1,22 +1,21 @@
 #!/usr/bin/env python3
 """Sets the methods side by side and measures how accurate each table is.
 
-Reads RUNS/oneslope/1.txt, RUNS/twoslope/1.txt and RUNS/fourslope/1.txt and
-prints
-  - the radius and phase errors of the two Euler programs against the exact
-    circle at the console times;
-  - fourslope's errors in y0 and y1 at its console times against a
-    high-precision reference solution (mpmath);
-  - a convergence study of the three methods on both models, the step count
+Reads RUNS/<program>/1.txt for every program the runs tool lists, and prints
+  - the radius and phase errors of every rotation program against the
+    exact circle at the console times;
+  - the errors in y0 and y1 of every cubic oscillator program at its
+    console times against a high-precision reference solution (mpmath);
+  - a convergence study of every method on both models, the step count
     doubled from the programs' own again and again, with observed orders;
 and draws the figures listed in figures.py into OUT. Every number of a
-program's plan comes from `FIXED_STEP_RUN plan PROGRAM`; the runs at other
-steps go through FIXED_STEP_RUN too, which links the programs' own steppers
+program's plan comes from `SLOPES_RUNS plan PROGRAM`; the runs at other
+steps go through SLOPES_RUNS too, which links the programs' own steppers
 and models, and its runs at the programs' steps must reproduce the results
-files.
+files byte for byte.
 Any failure is named with the reason, and nothing is drawn.
 
-Usage: compare_methods.py RUNS OUT FIXED_STEP_RUN
+Usage: compare_methods.py RUNS OUT SLOPES_RUNS
 """
 import os
 import shutil
@@ -27,14 +26,17 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import cubic_errors  # noqa: E402
 import cubic_reference  # noqa: E402
 import figures  # noqa: E402
-import fixed_step_runs  # noqa: E402
-from convergence_study import study, study_table  # noqa: E402
+import rotation_errors  # noqa: E402
+import runs_tool  # noqa: E402
+from convergence_study import rotation_end, study, study_table  # noqa: E402
 from failure import Failure  # noqa: E402
-from fourslope_errors import console_rows, fourslope_table  # noqa: E402
 from results_files import read_rows  # noqa: E402
-from rotation_errors import euler_table  # noqa: E402
+
+# What each model's errors are measured against, in words.
+EXACT_ENDS = {rotation_errors.MODEL: "the circle", cubic_errors.MODEL: "the reference"}
 
 
 def require_tools():
@@ -44,25 +46,33 @@ def require_tools():
     cubic_reference.require_mpmath()
 
 
-def require_one_rotation_schedule(plans):
-    """The Euler programs' tables are set side by side row by row."""
-    euler, modified = plans.of_program["oneslope"], plans.of_program["twoslope"]
-    if euler[2:7] != modified[2:7]:
-        raise Failure("oneslope's and twoslope's plans differ beyond their method: %r, %r"
-                      % (euler, modified))
+def require_one_schedule_per_model(plans):
+    """The programs of one model are set side by side row by row: their
+    plans may differ in nothing but the program, its method and banner."""
+    for model in plans.models():
+        for plan in plans.programs_of(model.model):
+            mine = plan._replace(program=None, method=None, banner=None)
+            theirs = model._replace(program=None, method=None, banner=None)
+            if mine != theirs:
+                raise Failure("%s's and %s's plans differ beyond their method: %r, %r"
+                              % (model.program, plan.program, model, plan))
+
+
+def require_known_models(plans):
+    unknown = [plan.model for plan in plans.models() if plan.model not in EXACT_ENDS]
+    if unknown:
+        raise Failure("no exact solution or reference known for the model %s" % ", ".join(unknown))
 
 
 def program_runs(runs_dir, plans):
     """Each program's results file, and the same run at full precision, once
     its rows have been found the same."""
     rows, states = {}, {}
-    methods = {method.name: method for method in fixed_step_runs.METHODS}
     for program, plan in plans.of_program.items():
         path = os.path.join(runs_dir, program, "1.txt")
         rows[program] = read_rows(path, plan.steps + 1)
-        states[program] = fixed_step_runs.run(plans.fixed_step_run, methods[plan.method], plan,
-                                              plan.h, plan.steps, 1)
-        fixed_step_runs.check_reproduces(path, rows[program], states[program])
+        runs_tool.check_reproduces(plans.tool, path, plans.method(plan.method), plan)
+        states[program] = runs_tool.run(plans.tool, plans.method(plan.method), plan, plan.h, plan.steps, 1)
     return rows, states
 
 
@@ -70,26 +80,29 @@ def main(argv):
     if len(argv) != 4:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    runs_dir, out_dir, fixed_step_run = argv[1:]
+    runs_dir, out_dir, tool = argv[1:]
     started = time.monotonic()
     try:
         require_tools()
-        plans = fixed_step_runs.Plans(fixed_step_run)
-        require_one_rotation_schedule(plans)
+        plans = runs_tool.Plans(tool)
+        require_known_models(plans)
+        require_one_schedule_per_model(plans)
         rows, states = program_runs(runs_dir, plans)
-        cubic = plans.of_program["fourslope"]
-        fourslope_states = console_rows(states["fourslope"], cubic)
+        cubic = plans.programs_of(cubic_errors.MODEL)
+        console_states = {plan.program: cubic_errors.console_rows(states[plan.program], plan) for plan in cubic}
         reference, disagreement = cubic_reference.reference(
-            cubic.start, cubic.h, [n for n, _, _, _ in fourslope_states])
-        convergence = study(plans, reference[-1])
+            cubic[0].start, cubic[0].h, [n for n, _, _, _ in console_states[cubic[0].program]])
+        ends = {rotation_errors.MODEL: rotation_end(plans.of_model(rotation_errors.MODEL)),
+                cubic_errors.MODEL: reference[-1]}
+        convergence = study(plans, ends)
         drawn = figures.draw(rows, convergence, plans, out_dir)
     except Failure as failure:
         print("compare_methods: %s" % failure, file=sys.stderr)
         return 1
     seconds = time.monotonic() - started
-    lines = euler_table(rows["oneslope"], rows["twoslope"], plans.of_program["oneslope"]) + [""]
-    lines += fourslope_table(fourslope_states, reference, disagreement)
-    lines += [""] + study_table(convergence, plans)
+    lines = rotation_errors.rotation_table(rows, plans) + [""]
+    lines += cubic_errors.cubic_table(console_states, cubic, reference, disagreement)
+    lines += [""] + study_table(convergence, plans, EXACT_ENDS)
     lines += ["", "Reference, study and figures took %.1f s. Figures: %s" % (seconds, ", ".join(drawn))]
     print("\n".join(lines))
     return 0

@@ -1,11 +1,12 @@
 """The comparison tool's figures, drawn by gnuplot.
 
-  phase_plane.png   both Euler spirals and the exact circle, with the last
-                    20 steps where they end
+  phase_plane.png   every rotation program's path and the exact circle,
+                    with the last 20 steps where they end
   radius_error.png  distance from the origin minus the exact radius, against
                     t, both on log scales
-  fourslope.png     the Runge-Kutta run's y0 and y1 against t, their zeros
-                    at one height
+  cubic_oscillator.png
+                    each cubic oscillator program's y0 and y1 against t,
+                    their zeros at one height
   convergence.png   the study: end error against h and against the number of
                     right-hand-side evaluations, one panel per model, every
                     panel read left to right as more work for less error
@@ -21,19 +22,23 @@ import subprocess
 import tempfile
 
 from failure import Failure
-from fixed_step_runs import METHODS
+from cubic_errors import MODEL as CUBIC
+from rotation_errors import MODEL as ROTATION
 from rotation_errors import exact_state, radius
 
-FIGURES = ["phase_plane.png", "radius_error.png", "fourslope.png", "convergence.png"]
+FIGURES = ["phase_plane.png", "radius_error.png", "cubic_oscillator.png", "convergence.png"]
 SIZE = (900, 600)
 CONVERGENCE_SIZE = (1200, 900)
-COLOURS = {"euler": "red", "modified_euler": "blue", "runge_kutta": "dark-green"}
+# A method's colour in every figure; a method not named here takes the next
+# of the spare ones, in the list's order.
+COLOURS = {"euler": "#c0392b", "modified-euler": "#1f5fbf", "runge-kutta": "#1e8449"}
+SPARE_COLOURS = ["#d68910", "#7d3c98", "#17a589", "#7b241c", "#2e4053"]
 LAST_STEPS = 20
 # The slope guides run this factor below the data they follow, beside it
 # rather than on it.
 GUIDE_OFFSET = 0.1
 
-PROGRAMS_SCRIPT = """
+ROTATION_SCRIPT = """
 set encoding utf8
 set terminal pngcairo size {w},{h} font ",10"
 
@@ -46,16 +51,14 @@ set trange [0:2*pi]
 set xlabel "y0"; set ylabel "y1"
 set title "Phase plane"
 plot {r:.17g}*cos(t), {r:.17g}*sin(t) title "exact circle" lc "gray" lw 2, \\
-     "{data}/oneslope.dat" using 2:3 with lines title "oneslope (Euler)" lc "red", \\
-     "{data}/twoslope.dat" using 2:3 with lines title "twoslope (modified Euler)" lc "blue"
+     {paths}
 set size noratio
 set title "The last {last} steps, near the exact end"
 set key bottom right
 set xrange [{x_lo:.17g}:{x_hi:.17g}]; set yrange [{y_lo:.17g}:{y_hi:.17g}]
 set trange [{t_lo:.17g}:{t_hi:.17g}]
 plot {r:.17g}*cos(t), {r:.17g}*sin(t) title "exact circle" lc "gray" lw 2, \\
-     "{data}/oneslope.dat" every ::{first} using 2:3 with linespoints lc "red" pt 7 ps 0.5 title "oneslope", \\
-     "{data}/twoslope.dat" every ::{first} using 2:3 with linespoints lc "blue" pt 7 ps 0.5 title "twoslope", \\
+     {last_paths}, \\
      "+" using ({end0:.17g}):({end1:.17g}) every ::0::0 with points lc "black" pt 6 ps 1.5 \\
          title "exact end ({end_text})"
 unset multiplot
@@ -70,29 +73,28 @@ set xlabel "t"; set ylabel "radius error"
 set logscale xy
 set format x "10^{{%L}}"; set format y "10^{{%L}}"
 set grid
-plot "{data}/oneslope.dat" using ($1 > 0 ? $1 : 1/0):($4 > 0 ? $4 : 1/0) with lines title "oneslope (Euler)" lc "red", \\
-     "{data}/twoslope.dat" using ($1 > 0 ? $1 : 1/0):($4 > 0 ? $4 : 1/0) with lines title "twoslope (modified Euler)" lc "blue"
-unset logscale xy
-unset grid
-set format x "% h"; set format y "% h"
+plot {radius_errors}
+"""
 
-set output "{out}/fourslope.png"
-set title "fourslope: damped cubic oscillator, classical Runge-Kutta, {cubic_steps} steps of h = {cubic_h:g}"
+CUBIC_SCRIPT = """
+set encoding utf8
+set terminal pngcairo size {w},{h} font ",10"
+set output "{out}/cubic_oscillator.png"
+set title "Damped cubic oscillator: {steps} steps of h = {cubic_h:g}; y1 dashed, on the right axis"
 set key default
 set key top right
 set xlabel "t"; set ylabel "y0"; set y2label "y1"
 set ytics nomirror; set y2tics
 set yrange [{y0_lo:.17g}:{y0_hi:.17g}]; set y2range [{y1_lo:.17g}:{y1_hi:.17g}]
 set xzeroaxis lt 1 lc "gray"
-plot "{data}/fourslope.dat" using 1:2 with lines title "y0 (left axis)" lc "dark-green", \\
-     "{data}/fourslope.dat" using 1:3 axes x1y2 with lines title "y1 (right axis)" lc "purple"
+plot {curves}
 """
 
 CONVERGENCE_SCRIPT = """
 set encoding utf8
 set terminal pngcairo size {w},{h} font ",10"
 set output "{out}/convergence.png"
-set multiplot layout 2,2 title "Convergence of the three methods: error at the end (Euclidean norm) as the step count doubles from the programs' {counts}\\ndashed: each method's order, drawn a decade below its data"
+set multiplot layout 2,2 title "Convergence of every method: error at the end (Euclidean norm) as the step count doubles from the programs' {counts}\\ndashed: each method's order, drawn a decade below its data"
 set logscale xy
 set format x "10^{{%L}}"; set format y "10^{{%L}}"
 set ylabel "error at the end"
@@ -176,16 +178,55 @@ def aligned_zero_ranges(first, second, margin=0.05):
     return [(low * (1 + margin), high * (1 + margin)) for low, high in best]
 
 
-def programs_script(rows, plans, out, data):
-    rotation, cubic = plans.of_program["oneslope"], plans.of_program["fourslope"]
-    (y0_lo, y0_hi), (y1_lo, y1_hi) = aligned_zero_ranges([row[1] for row in rows["fourslope"]],
-                                                         [row[2] for row in rows["fourslope"]])
-    return PROGRAMS_SCRIPT.format(
-        w=SIZE[0], h=SIZE[1], out=out, data=data, steps=rotation.steps, step=rotation.h,
+def colour_of(method, plans):
+    """The method's colour: its own, or a spare one by its place among the
+    methods without one."""
+    if method in COLOURS:
+        return COLOURS[method]
+    others = [m.name for m in plans.methods if m.name not in COLOURS]
+    return SPARE_COLOURS[others.index(method) % len(SPARE_COLOURS)]
+
+
+def legend(plan, plans):
+    return "%s (%s)" % (plan.program, plans.method(plan.method).label)
+
+
+def rotation_script(rows, plans, out, data):
+    programs = plans.programs_of(ROTATION)
+    rotation = programs[0]
+    paths, last_paths, radius_errors = [], [], []
+    for plan in programs:
+        dat, colour = '"%s/%s.dat"' % (data, plan.program), colour_of(plan.method, plans)
+        paths.append('%s using 2:3 with lines title "%s" lc "%s"' % (dat, legend(plan, plans), colour))
+        last_paths.append('%s every ::%d using 2:3 with linespoints lc "%s" pt 7 ps 0.5 title "%s"'
+                          % (dat, rotation.steps - LAST_STEPS, colour, plan.program))
+        radius_errors.append('%s using ($1 > 0 ? $1 : 1/0):($4 > 0 ? $4 : 1/0) with lines title "%s" lc "%s"'
+                             % (dat, legend(plan, plans), colour))
+    joiner = ", \\\n     "
+    return ROTATION_SCRIPT.format(
+        w=SIZE[0], h=SIZE[1], out=out, steps=rotation.steps, step=rotation.h,
         y0=rotation.start[0], y1=rotation.start[1], r=radius(rotation), last=LAST_STEPS,
-        first=rotation.steps - LAST_STEPS, cubic_steps=cubic.steps, cubic_h=cubic.h,
-        y0_lo=y0_lo, y0_hi=y0_hi, y1_lo=y1_lo, y1_hi=y1_hi,
-        **last_steps_view([rows["oneslope"], rows["twoslope"]], rotation))
+        paths=joiner.join(paths), last_paths=joiner.join(last_paths),
+        radius_errors=joiner.join(radius_errors),
+        **last_steps_view([rows[plan.program] for plan in programs], rotation))
+
+
+def cubic_script(rows, plans, out, data):
+    programs = plans.programs_of(CUBIC)
+    cubic = programs[0]
+    (y0_lo, y0_hi), (y1_lo, y1_hi) = aligned_zero_ranges(
+        [row[1] for plan in programs for row in rows[plan.program]],
+        [row[2] for plan in programs for row in rows[plan.program]])
+    curves = []
+    for plan in programs:
+        dat, colour = '"%s/%s.dat"' % (data, plan.program), colour_of(plan.method, plans)
+        curves.append('%s using 1:2 with lines lw 1.5 lc "%s" title "%s: y0 (left axis)"'
+                      % (dat, colour, legend(plan, plans)))
+        curves.append('%s using 1:3 axes x1y2 with lines dt 2 lw 1.5 lc "%s" title "%s: y1 (right axis)"'
+                      % (dat, colour, legend(plan, plans)))
+    return CUBIC_SCRIPT.format(w=SIZE[0], h=SIZE[1], out=out, steps=cubic.steps, cubic_h=cubic.h,
+                               y0_lo=y0_lo, y0_hi=y0_hi, y1_lo=y1_lo, y1_hi=y1_hi,
+                               curves=", \\\n     ".join(curves))
 
 
 def log_range(values, margin=1.25):
@@ -200,18 +241,18 @@ def convergence_panels(data, study, plans):
                                     ("evaluations", 3, "right-hand-side evaluations")):
         for plan in plans.models():
             curves = []
-            for method in METHODS:
+            for method in plans.methods:
                 dat = '"%s/%s_%s.dat"' % (data, plan.model, method.name)
-                colour = COLOURS[method.name]
+                colour = colour_of(method.name, plans)
                 curves.append('%s using %d:4 with linespoints lc "%s" pt 7 ps 0.6 title "%s (%d/step)"'
                               % (dat, column, colour, method.label, method.evaluations))
                 power = ("h^%d" if against == "h" else "n^{-%d}") % method.order
                 curves.append('%s using %d:6 with lines dt 2 lw 1.5 lc "%s" title "∝ %s"'
                               % (dat, column, colour, power))
             if against == "h":
-                curves.append('"%s/%s_euler.dat" using 2:5 with lines dt 3 lw 2 lc "black" '
-                              'title "round-off √n·u·|y|"' % (data, plan.model))
-            x_low, x_high = log_range([getattr(row, against) for method in METHODS
+                curves.append('"%s/%s_%s.dat" using 2:5 with lines dt 3 lw 2 lc "black" '
+                              'title "round-off √n·u·|y|"' % (data, plan.model, plans.methods[0].name))
+            x_low, x_high = log_range([getattr(row, against) for method in plans.methods
                                        for row in study[plan.model, method.name]])
             x_from, x_to = (x_high, x_low) if against == "h" else (x_low, x_high)
             title = "%s: error against %s" % (plan.label, "the step h" if against == "h" else xlabel)
@@ -260,11 +301,12 @@ def draw(program_rows, study, plans, out_dir):
     try:
         for name, rows in program_rows.items():
             write_program_data(os.path.join(scratch, name + ".dat"), rows, plans.of_program[name])
-        for method in METHODS:
+        for method in plans.methods:
             for plan in plans.models():
                 write_study_data(os.path.join(scratch, "%s_%s.dat" % (plan.model, method.name)),
                                  study[plan.model, method.name], method.order)
-        gnuplot(programs_script(program_rows, plans, scratch, scratch))
+        gnuplot(rotation_script(program_rows, plans, scratch, scratch))
+        gnuplot(cubic_script(program_rows, plans, scratch, scratch))
         counts = " and ".join(str(plan.steps) for plan in plans.models())
         gnuplot(CONVERGENCE_SCRIPT.format(w=CONVERGENCE_SIZE[0], h=CONVERGENCE_SIZE[1], out=scratch,
                                           counts=counts, panels=convergence_panels(scratch, study, plans)))

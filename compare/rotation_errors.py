@@ -1,5 +1,7 @@
-"""How far the Euler programs' states are from the exact circle."""
+"""How far the rotation programs' states are from the exact circle."""
 import math
+
+MODEL = "rotation"
 
 
 def radius(plan):
@@ -24,14 +26,21 @@ def radius_error(row, plan):
     return math.hypot(row[1], row[2]) - radius(plan)
 
 
-def euler_table(euler, modified, plan):
-    """Radius and phase errors of both Euler programs at the console times."""
-    lines = ["%-10s %14s %14s %14s %14s" % ("t", "oneslope dr", "oneslope dphi",
-                                          "twoslope dr", "twoslope dphi")]
-    for n in range(0, len(euler), plan.steps_per_block):
-        lines.append("%-10.6f %14.6f %14.3e %14.6f %14.3e" % (
-            euler[n][0], radius_error(euler[n], plan), phase_error(euler[n], n, plan),
-            radius_error(modified[n], plan), phase_error(modified[n], n, plan)))
+def rotation_table(rows, plans):
+    """Radius and phase errors of every rotation program at the console
+    times, the programs side by side (they share one schedule)."""
+    programs = plans.programs_of(MODEL)
+    plan = programs[0]
+    heading = ["%-10s" % "t"]
+    for program in programs:
+        heading += ["%14s" % (program.program + " dr"), "%14s" % (program.program + " dphi")]
+    lines = [" ".join(heading)]
+    for n in range(0, plan.steps + 1, plan.steps_per_block):
+        fields = ["%-10.6f" % rows[plan.program][n][0]]
+        for program in programs:
+            row = rows[program.program][n]
+            fields += ["%14.6f" % radius_error(row, program), "%14.3e" % phase_error(row, n, program)]
+        lines.append(" ".join(fields))
     lines += ["", "dr: distance from the origin minus %g; dphi: angle ahead (+) or behind (-)"
               % radius(plan), "the exact solution, in radians."]
     return lines

@@ -24,3 +24,5 @@ RunPlan fourslope_plan() {
       runge_kutta_step,
   };
 }
+
+const Program fourslope_program = {"fourslope", fourslope_plan, &runge_kutta_method, &cubic_oscillator_model};

@@ -1,5 +1,7 @@
 #include "runge_kutta_step.hpp"
 
+#include "harness/exact_arithmetic.hpp"
+
 // The weights h/6, h/3, h/3, h/6 come out of (h/2)/3, ((h/2)*2)/3, h/3 and
 // (h/2)/3; they are divided at each use, never multiplied by 1/3 or 2/3.
 // Each stage's slope k1 ... k4 lives in f only until its increment dy is

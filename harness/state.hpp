@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "exact_arithmetic.hpp"
-
 constexpr std::size_t N = 2;
 
 using State = std::array<double, N>;
@@ -16,6 +14,5 @@ using RightHandSide = void (*)(double t, const State& y, State& dydt);
 // A stepper knows its own step and nothing of the steps before, so it ends
 // by setting t to its start value plus h, one rounded addition: after n
 // steps t is the running sum 0 + h + ... + h, not n * h, and the tables
-// print those sums. The two differ in the last bits after most steps (579
-// of oneslope's 600).
+// print those sums.
 using Stepper = void (*)(double& t, State& y, double h, RightHandSide rhs);

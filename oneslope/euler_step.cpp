@@ -1,5 +1,7 @@
 #include "euler_step.hpp"
 
+#include "harness/exact_arithmetic.hpp"
+
 void euler_step(double& t, State& y, double h, RightHandSide rhs) {
   State f;
   rhs(t, y, f);

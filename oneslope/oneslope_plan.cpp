@@ -15,3 +15,5 @@ RunPlan oneslope_plan() {
       euler_step,
   };
 }
+
+const Program oneslope_program = {"oneslope", oneslope_plan, &euler_method, &rotation_model};

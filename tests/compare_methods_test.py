@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The comparison tool on real runs of the programs, and on broken inputs.
 
-Needs the built programs in $ONESLOPE, $TWOSLOPE and $FOURSLOPE, the study's
-driver in $FIXED_STEP_RUN, gnuplot, and mpmath in this python3.
+Needs the list of built programs in $PROGRAM_FILES ("NAME<tab>FILE" a line),
+the runs tool in $SLOPES_RUNS, gnuplot, and mpmath in this python3.
 """
 import math
 import os
@@ -14,21 +14,26 @@ import tempfile
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TOOL = os.path.join(ROOT, "compare", "compare_methods.py")
+COMPARE = os.path.join(ROOT, "compare", "compare_methods.py")
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(TOOL))
+sys.path.insert(0, os.path.dirname(COMPARE))
 
 import figures  # noqa: E402
-from fixed_step_runs import PROGRAMS, Plans  # noqa: E402
 from results_files import read_rows  # noqa: E402
+from runs_tool import Plans  # noqa: E402
 
+with open(os.environ["PROGRAM_FILES"]) as listing:
+    PROGRAM_FILES = dict(line.rstrip("\n").split("\t", 1) for line in listing if line.strip())
 FIGURES = {"phase_plane.png": (900, 600), "radius_error.png": (900, 600),
-           "fourslope.png": (900, 600), "convergence.png": (1200, 900)}
-PLANS = Plans(os.environ["FIXED_STEP_RUN"])
-ROTATION = PLANS.of_program["oneslope"]
-CUBIC = PLANS.of_program["fourslope"]
+           "cubic_oscillator.png": (900, 600), "convergence.png": (1200, 900)}
+TOOL = os.environ["SLOPES_RUNS"]
+PLANS = Plans(TOOL)
+ROTATION = PLANS.of_model("rotation")
+CUBIC = PLANS.of_model("cubic-oscillator")
+ROTATION_PROGRAMS = [plan.program for plan in PLANS.programs_of("rotation")]
+CUBIC_PROGRAMS = [plan.program for plan in PLANS.programs_of("cubic-oscillator")]
 
-# fixed_step_run with some plans changed: "program": {"field": "value"}.
+# The runs tool with some plans changed: "program": {"field": "value"}.
 CHANGED_PLANS = """#!%s
 import subprocess, sys
 changes = %r
@@ -63,11 +68,11 @@ class CompareMethods(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="compare-test-")
         self.runs = os.path.join(self.dir, "runs")
         self.out = os.path.join(self.dir, "figures")
-        for name in PROGRAMS:
+        self.assertEqual(sorted(PROGRAM_FILES), sorted(PLANS.of_program))
+        for name, path in PROGRAM_FILES.items():
             run_dir = os.path.join(self.runs, name)
             os.makedirs(run_dir)
-            subprocess.run([os.environ[name.upper()]], cwd=run_dir, check=True,
-                           stdout=subprocess.DEVNULL)
+            subprocess.run([path], cwd=run_dir, check=True, stdout=subprocess.DEVNULL)
 
     def tearDown(self):
         shutil.rmtree(self.dir)
@@ -80,16 +85,16 @@ class CompareMethods(unittest.TestCase):
         with open(path, "w") as f:
             f.writelines(change(lines))
 
-    def compare(self, python=(sys.executable,), env=None, fixed_step_run=os.environ["FIXED_STEP_RUN"]):
-        return subprocess.run(list(python) + [TOOL, self.runs, self.out, fixed_step_run],
+    def compare(self, python=(sys.executable,), env=None, tool=TOOL):
+        return subprocess.run(list(python) + [COMPARE, self.runs, self.out, tool],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               universal_newlines=True, env=env)
 
     def with_changed_plans(self, changes):
-        """A fixed_step_run whose plans are the programs' with these changes."""
-        path = os.path.join(self.dir, "fixed_step_run")
+        """A runs tool whose plans are the programs' with these changes."""
+        path = os.path.join(self.dir, "slopes-runs")
         with open(path, "w") as f:
-            f.write(CHANGED_PLANS % (sys.executable, changes, os.environ["FIXED_STEP_RUN"]))
+            f.write(CHANGED_PLANS % (sys.executable, changes, TOOL))
         os.chmod(path, 0o755)
         return path
 
@@ -109,76 +114,123 @@ class CompareMethods(unittest.TestCase):
         lines = result.stdout.splitlines()
 
         blocks = ROTATION.steps // ROTATION.steps_per_block
-        table = table_after(lines, ["t", "oneslope"])
+        table = table_after(lines, ["t", ROTATION_PROGRAMS[0]])
         self.assertEqual(len(table), blocks + 1)
-        self.assertEqual(table[0][1:], ["0.000000", "0.000e+00", "0.000000", "0.000e+00"])
-        t, euler_dr, euler_dphi, modified_dr, modified_dphi = map(float, table[blocks])
+        self.assertEqual(table[0][1:], ["0.000000", "0.000e+00"] * len(ROTATION_PROGRAMS))
+        last = list(map(float, table[blocks]))
+        t, errors = last[0], dict(zip(ROTATION_PROGRAMS, zip(last[1::2], last[2::2])))
         # after n steps from radius r: Euler's radius r (1 + h^2)^(n/2),
         # modified Euler's r (1 + h^4/4)^(n/2); Euler lags by n (h - atan(h))
         h, n, r = ROTATION.h, ROTATION.steps, math.hypot(*ROTATION.start)
-        self.assertAlmostEqual(euler_dr, r * (1 + h * h) ** (n / 2) - r, places=5)
-        self.assertAlmostEqual(modified_dr, r * (1 + h ** 4 / 4) ** (n / 2) - r, places=5)
-        self.assertAlmostEqual(euler_dphi / (n * (math.atan(h) - h)), 1, places=2)
-        self.assertAlmostEqual(modified_dphi / (n * (math.atan2(h, 1 - h * h / 2) - h)), 1, places=2)
+        closed_forms = {"euler": (math.sqrt(1 + h * h), math.atan(h)),
+                        "modified-euler": (math.sqrt(1 + h ** 4 / 4), math.atan2(h, 1 - h * h / 2))}
+        checked = 0
+        for program, (dr, dphi) in errors.items():
+            method = PLANS.of_program[program].method
+            if method in closed_forms:
+                factor, turn = closed_forms[method]
+                self.assertAlmostEqual(dr, r * factor ** n - r, places=5)
+                self.assertAlmostEqual(dphi / (n * (turn - h)), 1, places=2)
+                checked += 1
+        self.assertGreaterEqual(checked, 2)
         self.assertAlmostEqual(t, n * h, places=6)
 
-        # Reference plus error gives back every console row of fourslope, and
+        # Reference plus error gives back every console row of each cubic
+        # oscillator program, and
         # the errors are those of a good but inexact method: neither zero
         # (the reference is not the program's own arithmetic) nor large.
-        self.assertFourslopeTableMatches(lines, CUBIC.steps_per_block)
+        self.assertCubicTableMatches(lines, CUBIC.steps_per_block)
         agreement = next(line for line in lines if "differs by at most" in line)
         self.assertLess(float(agreement.split("at most ")[1].split()[0]), 1e-20)
 
-    def assertFourslopeTableMatches(self, lines, steps_per_block):
-        with open(os.path.join(self.runs, "fourslope", "1.txt")) as f:
-            console = [tuple(map(float, line.split())) for line in f.readlines()[::steps_per_block]]
-        rk_table = table_after(lines, ["t", "reference", "y0"])
-        self.assertEqual(len(rk_table), len(console), "one row per console time")
-        largest = 0
-        for (t, r0, d0, r1, d1), row in zip((map(float, fields) for fields in rk_table), console):
-            self.assertAlmostEqual(t, row[0], places=6)
-            self.assertAlmostEqual(r0 + d0, row[1], delta=1e-6)
-            self.assertAlmostEqual(r1 + d1, row[2], delta=1e-6)
-            largest = max(largest, abs(d0), abs(d1))
-        self.assertGreater(largest, 1e-5)
-        self.assertLess(largest, 1e-2)
+    def assertCubicTableMatches(self, lines, steps_per_block):
+        table = [list(map(float, fields)) for fields in table_after(lines, ["t", "reference", "y0"])]
+        for column, program in enumerate(CUBIC_PROGRAMS):
+            with open(os.path.join(self.runs, program, "1.txt")) as f:
+                console = [tuple(map(float, line.split())) for line in f.readlines()[::steps_per_block]]
+            self.assertEqual(len(table), len(console), "one row per console time")
+            largest = 0
+            for fields, row in zip(table, console):
+                t, r0, r1 = fields[:3]
+                d0, d1 = fields[3 + 2 * column:5 + 2 * column]
+                self.assertAlmostEqual(t, row[0], places=6)
+                self.assertAlmostEqual(r0 + d0, row[1], delta=1e-6)
+                self.assertAlmostEqual(r1 + d1, row[2], delta=1e-6)
+                largest = max(largest, abs(d0), abs(d1))
+            self.assertGreater(largest, 1e-5)
+            self.assertLess(largest, 1e-2)
 
     def test_a_changed_block_size_changes_the_tables(self):
         # Every state is in "1.txt", so the files still match the plans; the
         # tables must show the states the changed blocks end with.
-        changes = {"oneslope": {"steps_per_block": str(2 * ROTATION.steps_per_block)},
-                   "twoslope": {"steps_per_block": str(2 * ROTATION.steps_per_block)},
-                   "fourslope": {"steps_per_block": str(2 * CUBIC.steps_per_block)}}
-        result = self.compare(fixed_step_run=self.with_changed_plans(changes))
+        changes = {plan.program: {"steps_per_block": str(2 * plan.steps_per_block)}
+                   for plan in PLANS.of_program.values()}
+        result = self.compare(tool=self.with_changed_plans(changes))
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
-        table = table_after(lines, ["t", "oneslope"])
+        table = table_after(lines, ["t", ROTATION_PROGRAMS[0]])
         self.assertEqual(len(table), ROTATION.steps // (2 * ROTATION.steps_per_block) + 1)
         self.assertAlmostEqual(float(table[1][0]), 2 * ROTATION.steps_per_block * ROTATION.h, places=6)
-        self.assertFourslopeTableMatches(lines, 2 * CUBIC.steps_per_block)
+        self.assertCubicTableMatches(lines, 2 * CUBIC.steps_per_block)
 
     def test_a_changed_start_is_the_one_the_runs_take(self):
         # The runs start where the plan says: from another start they are no
         # longer the programs', and the first row already shows it.
         start = "%s %s" % (3000.0.hex(), 4000.0.hex())
-        changes = {"oneslope": {"start": start}, "twoslope": {"start": start}}
-        result = self.compare(fixed_step_run=self.with_changed_plans(changes))
-        self.assertFailsNaming(result, os.path.join("oneslope", "1.txt") + ": row 1 is")
-        self.assertIn("(0.0, 3000.0, 4000.0)", result.stderr)
+        changes = {program: {"start": start} for program in ROTATION_PROGRAMS}
+        result = self.compare(tool=self.with_changed_plans(changes))
+        self.assertFailsNaming(result, os.path.join(ROTATION_PROGRAMS[0], "1.txt") + ": row 1 is")
+        self.assertIn("3000.000000", result.stderr)
+
+    def test_plans_of_one_model_that_differ_in_any_field_are_refused(self):
+        # Their tables are set side by side row by row: a start, a step, a
+        # count or a block size of their own would pair unlike rows.
+        if len(ROTATION_PROGRAMS) < 2:
+            self.skipTest("one rotation program")
+        second = ROTATION_PROGRAMS[1]
+        for field, value in [("start", "%s %s" % (3000.0.hex(), 4000.0.hex())), ("h", 0.005.hex()),
+                             ("steps", "300"), ("steps_per_block", "15")]:
+            with self.subTest(field=field):
+                result = self.compare(tool=self.with_changed_plans({second: {field: value}}))
+                self.assertFailsNaming(result, "plans differ beyond their method")
 
     def test_the_figures_take_their_numbers_from_the_plans(self):
         # The rows stay the programs'; only the plans' numbers change.
         start = "%s %s" % (3000.0.hex(), 4000.0.hex())
-        changes = {"oneslope": {"start": start, "steps": "500"}, "twoslope": {"start": start},
-                   "fourslope": {"h": 0.005.hex()}}
+        changes = {program: {"start": start, "steps": "500"} for program in ROTATION_PROGRAMS}
+        changes.update({program: {"h": 0.005.hex()} for program in CUBIC_PROGRAMS})
         plans = Plans(self.with_changed_plans(changes))
         rows = {program: read_rows(os.path.join(self.runs, program, "1.txt"), plan.steps + 1)
                 for program, plan in PLANS.of_program.items()}
-        script = figures.programs_script(rows, plans, "out", "data")
+        script = (figures.rotation_script(rows, plans, "out", "data")
+                  + figures.cubic_script(rows, plans, "out", "data"))
         for text in ("500 steps of h = %.9g from (3000, 4000)" % ROTATION.h, "5000*cos(t)",
                      "every ::480", "Distance from the origin minus 5000",
                      "%d steps of h = 0.005" % CUBIC.steps):
             self.assertIn(text, script)
+
+    def test_every_program_has_a_colour_and_a_line_in_its_models_figures(self):
+        rows = {program: read_rows(os.path.join(self.runs, program, "1.txt"), plan.steps + 1)
+                for program, plan in PLANS.of_program.items()}
+        script = (figures.rotation_script(rows, PLANS, "out", "data")
+                  + figures.cubic_script(rows, PLANS, "out", "data"))
+        for plan in PLANS.of_program.values():
+            self.assertIn('"data/%s.dat"' % plan.program, script)
+        colours = [figures.colour_of(method.name, PLANS) for method in PLANS.methods]
+        self.assertEqual(len(set(colours)), len(colours), "one colour a method")
+        # A method the figures have no colour for gets a spare one, not a KeyError.
+        extra = PLANS.methods + [PLANS.methods[0]._replace(name="kutta-third")]
+        spare = figures.colour_of("kutta-third", type("P", (), {"methods": extra})())
+        self.assertNotIn(spare, colours)
+
+    def test_the_zoom_holds_every_rotation_programs_last_steps_and_the_exact_end(self):
+        rows = {program: read_rows(os.path.join(self.runs, program, "1.txt"), ROTATION.steps + 1)
+                for program in ROTATION_PROGRAMS}
+        view = figures.last_steps_view([rows[program] for program in ROTATION_PROGRAMS], ROTATION)
+        points = [(row[1], row[2]) for program in ROTATION_PROGRAMS
+                  for row in rows[program][-figures.LAST_STEPS - 1:]] + [(view["end0"], view["end1"])]
+        for x, y in points:
+            self.assertTrue(view["x_lo"] <= x <= view["x_hi"] and view["y_lo"] <= y <= view["y_hi"], (x, y))
 
     def test_two_y_axes_put_zero_at_one_height(self):
         # (first axis' values, second's): each range holds its values, and
@@ -195,31 +247,39 @@ class CompareMethods(unittest.TestCase):
                 self.assertAlmostEqual(-a / (b - a), -c / (d - c))
 
     def test_missing_results_file_is_named_and_nothing_is_drawn(self):
-        os.remove(os.path.join(self.runs, "twoslope", "1.txt"))
+        os.remove(os.path.join(self.runs, ROTATION_PROGRAMS[-1], "1.txt"))
         result = self.compare()
         self.assertNotEqual(result.returncode, 0)
-        self.assertIn(os.path.join("twoslope", "1.txt") + ": missing", result.stderr)
+        self.assertIn(os.path.join(ROTATION_PROGRAMS[-1], "1.txt") + ": missing", result.stderr)
         self.assertFalse(os.path.exists(self.out))
 
     def test_malformed_results_file_is_named_with_its_line(self):
-        self.rewrite("fourslope", lambda lines: lines[:7] + ["      0.017500      9.1x2\n"] + lines[8:])
+        self.rewrite(CUBIC_PROGRAMS[0], lambda lines: lines[:7] + ["      0.017500      9.1x2\n"] + lines[8:])
         result = self.compare()
         self.assertNotEqual(result.returncode, 0)
-        self.assertIn(os.path.join("fourslope", "1.txt") + ": line 8", result.stderr)
+        self.assertIn(os.path.join(CUBIC_PROGRAMS[0], "1.txt") + ": line 8", result.stderr)
         self.assertFalse(os.path.exists(self.out))
 
     def test_truncated_results_file_is_named_with_its_row_count(self):
-        self.rewrite("oneslope", lambda lines: lines[:300])
-        result = self.compare()
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn("300 rows, expected %d" % (ROTATION.steps + 1), result.stderr)
+        # Half the rows, one short, or one too many: each is named.
+        path = os.path.join(self.runs, ROTATION_PROGRAMS[0], "1.txt")
+        with open(path) as f:
+            whole = f.readlines()
+        for rows, lines in ((300, whole[:300]), (ROTATION.steps, whole[:-1]),
+                            (ROTATION.steps + 2, whole + whole[-1:])):
+            with self.subTest(rows=rows):
+                with open(path, "w") as f:
+                    f.writelines(lines)
+                result = self.compare()
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("%d rows, expected %d" % (rows, ROTATION.steps + 1), result.stderr)
 
     def test_results_file_the_steppers_do_not_reproduce_is_named_with_its_row(self):
         # Well-formed, but not what the programs' own stepper and model give:
         # the full-precision runs would then be of some other program.
-        self.rewrite("fourslope", lambda lines: lines[:50] + [lines[50].replace("0.125000", "0.125002")]
+        self.rewrite(CUBIC_PROGRAMS[0], lambda lines: lines[:50] + [lines[50].replace("0.125000", "0.125002")]
                      + lines[51:])
-        self.assertFailsNaming(self.compare(), os.path.join("fourslope", "1.txt") + ": row 51 is")
+        self.assertFailsNaming(self.compare(), os.path.join(CUBIC_PROGRAMS[0], "1.txt") + ": row 51 is")
 
     def test_missing_tools_are_named_with_their_package(self):
         no_gnuplot = dict(os.environ, PATH=self.dir)

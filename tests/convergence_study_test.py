@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The convergence study and the reference against what is known of them.
 
-Needs the study's driver in $FIXED_STEP_RUN and mpmath in this python3.
+Needs the runs tool in $SLOPES_RUNS and mpmath in this python3.
 """
 import os
 import sys
@@ -13,20 +13,20 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import convergence_study  # noqa: E402
 import cubic_reference  # noqa: E402
 from cubic_reference import mpmath  # noqa: E402
-from fixed_step_runs import METHODS, Plans, run  # noqa: E402
+from runs_tool import Plans, run  # noqa: E402
 
-PLANS = Plans(os.environ["FIXED_STEP_RUN"])
+PLANS = Plans(os.environ["SLOPES_RUNS"])
 ROTATION = PLANS.of_model("rotation")
-CUBIC = PLANS.of_model("cubic_oscillator")
-EULER, RUNGE_KUTTA = (next(method for method in METHODS if method.name == name)
-                      for name in ("euler", "runge_kutta"))
+CUBIC = PLANS.of_model("cubic-oscillator")
+EULER, RUNGE_KUTTA = PLANS.method("euler"), PLANS.method("runge-kutta")
 
 
 class ConvergenceStudy(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         reference, _ = cubic_reference.reference(CUBIC.start, CUBIC.h, [CUBIC.steps])
-        cls.rows = convergence_study.study(PLANS, reference[-1])
+        cls.rows = convergence_study.study(PLANS, {"rotation": convergence_study.rotation_end(ROTATION),
+                                                   "cubic-oscillator": reference[-1]})
 
     def assertFollowsTheEulerClosedForm(self, series, plan):
         # On the rotation every explicit Euler step multiplies the radius by
@@ -59,7 +59,7 @@ class ConvergenceStudy(unittest.TestCase):
         plan = ROTATION._replace(start=(3000.0, 4000.0))
         exact = convergence_study.rotation_end(plan)
         self.assertFollowsTheEulerClosedForm(
-            convergence_study.series(PLANS.fixed_step_run, EULER, plan, exact), plan)
+            convergence_study.series(PLANS.tool, EULER, plan, exact), plan)
 
     def test_observed_orders_in_the_asymptotic_range(self):
         # (plan, method, orders from the row with the plan's steps halved
@@ -69,13 +69,13 @@ class ConvergenceStudy(unittest.TestCase):
         # Runge-Kutta meets round-off beyond 4800 steps.
         cases = [
             (ROTATION, "euler", 1, 10, 0.05),
-            (ROTATION, "modified_euler", 1, 10, 0.05),
-            (ROTATION, "runge_kutta", 1, 3, 0.05),
+            (ROTATION, "modified-euler", 1, 10, 0.05),
+            (ROTATION, "runge-kutta", 1, 3, 0.05),
             (CUBIC, "euler", 3, 10, 0.1),
-            (CUBIC, "modified_euler", 5, 10, 0.2),
-            (CUBIC, "runge_kutta", 2, 6, 0.3),
+            (CUBIC, "modified-euler", 5, 10, 0.2),
+            (CUBIC, "runge-kutta", 2, 6, 0.3),
         ]
-        orders = {method.name: method.order for method in METHODS}
+        orders = {method.name: method.order for method in PLANS.methods}
         for plan, method, first, last, tolerance in cases:
             with self.subTest(model=plan.model, method=method):
                 observed = [row.order for row in self.rows[plan.model, method]
@@ -92,7 +92,7 @@ class ConvergenceStudy(unittest.TestCase):
         differences = []
         for halvings in range(4):
             h = CUBIC.h / 2 ** halvings
-            _, _, y0, y1 = run(PLANS.fixed_step_run, RUNGE_KUTTA, CUBIC, h, 1, 1)[-1]
+            _, _, y0, y1 = run(PLANS.tool, RUNGE_KUTTA, CUBIC, h, 1, 1)[-1]
             (r0, r1), = cubic_reference.solve(CUBIC.start, [mpmath.mpf(h)], max(cubic_reference.DIGITS))
             with mpmath.workdps(max(cubic_reference.DIGITS)):
                 differences.append(float(mpmath.hypot(y0 - r0, y1 - r1)))

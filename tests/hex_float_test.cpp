@@ -1,4 +1,4 @@
-#include "trace/hex_float.hpp"
+#include "tools/hex_float.hpp"
 
 #include <gtest/gtest.h>
 

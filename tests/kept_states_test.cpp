@@ -10,6 +10,7 @@
 
 #include "harness/number_format.hpp"
 #include "text_files.hpp"
+#include "tools/program_list.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ class KeptStates : public ::testing::TestWithParam<const char*> {};
 // A regrouped formula that moves no printed digit still changes the last
 // bits of some states: every bit of every state must stay as kept.
 TEST_P(KeptStates, EveryStateOfTheRunBitForBit) {
-  const Output run = output_of(std::string("'") + STATE_TRACE + "' " + GetParam());
+  const Output run = output_of(std::string("'") + SLOPES_RUNS + "' states " + GetParam());
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> states = lines_of(run.text);
   const std::vector<std::string> kept = lines_of(read_file(kept_outputs / GetParam() / "states.txt"));
@@ -78,7 +79,13 @@ TEST_P(KeptStates, AreTheRowsOfTheKeptResultsFile) {
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(file_row(states[i]), rows[i]) << "state " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPrograms, KeptStates, ::testing::Values("oneslope", "twoslope", "fourslope"),
+std::vector<const char*> names() {
+  std::vector<const char*> all;
+  for (const Program* program : program_list) all.push_back(program->name);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPrograms, KeptStates, ::testing::ValuesIn(names()),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -17,18 +17,15 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "program_files.hpp"
 #include "program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Program {
-  const char* name;
-  const char* path;
-};
-const Program programs[] = {{"oneslope", ONESLOPE}, {"twoslope", TWOSLOPE}, {"fourslope", FOURSLOPE}};
-void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+using Program = ProgramFile;
+const auto& programs = program_files;
 
 const Program& program_of(const Program& param) { return param; }
 template <class Case>

@@ -1,5 +1,7 @@
 #include "modified_euler_step.hpp"
 
+#include "harness/exact_arithmetic.hpp"
+
 void modified_euler_step(double& t, State& y, double h, RightHandSide rhs) {
   State y_start;
   State f;

@@ -15,3 +15,5 @@ RunPlan twoslope_plan() {
       modified_euler_step,
   };
 }
+
+const Program twoslope_program = {"twoslope", twoslope_plan, &modified_euler_method, &rotation_model};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "harness/catalog.hpp"
 #include "harness/run_plan.hpp"
 
-// Modified Euler on the rotation, with the schedule of oneslope.
+// Modified Euler on the rotation, over the rotation's one schedule.
 RunPlan twoslope_plan();
+
+extern const Program twoslope_program;

@@ -1,33 +1,38 @@
-// Runs the three programs' WASI modules in the page and shows, for each, its
+// Runs the programs' WASI modules in the page and shows, for each, its
 // console table and "1.txt" byte for byte, their SHA-256 beside those of the
 // kept outputs, and plots of its rows. Everything is loaded from this
 // folder: the modules from wasm/, the WASI layer and Chart.js from vendor/.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "./vendor/browser_wasi_shim/index.js";
 
-// What each program runs; the numbers of its plan (start, steps, step) are
-// read from its own rows, so that the page cannot tell another story.
-const programs = [
-  {
-    name: "oneslope",
-    about: "Explicit Euler, one slope per step: the rotation y0' = −y1, y1' = y0.",
-    schedule: rotationSchedule,
-    plots: rotationPlots,
-  },
-  {
-    name: "twoslope",
-    about: "Modified Euler, an Euler predictor and a corrector with the mean of two slopes: the same rotation.",
-    schedule: rotationSchedule,
-    plots: rotationPlots,
-  },
-  {
-    name: "fourslope",
-    about:
-      "Classical Runge–Kutta, four slopes per step: the damped cubic oscillator " +
-      "y0' = y1, y1' = −(0.15·y1 + 2·y0 + 0.2·y0³)/0.01.",
+// What the page says of each method and model, and how it plots a model's
+// rows; the list of programs itself, with each one's method and model, is
+// the runs tool's (programs.json). A method or model not described here is
+// named by its label and plotted as y0 and y1 against t. The numbers of a
+// plan (start, steps, step) are read from the program's own rows, so that
+// the page cannot tell another story.
+const methodAbout = {
+  euler: "one slope per step, taken at its start",
+  "modified-euler": "an Euler predictor and a corrector with the mean of two slopes",
+  "runge-kutta": "four slopes per step",
+};
+const models = {
+  rotation: { about: "the rotation y0' = −y1, y1' = y0", schedule: rotationSchedule, plots: rotationPlots },
+  "cubic-oscillator": {
+    about: "the damped cubic oscillator y0' = y1, y1' = −(0.15·y1 + 2·y0 + 0.2·y0³)/0.01",
     schedule: (data) => `From (${data[0][1]}, ${data[0][2]}), ${data.length - 1} steps of ${data[1][0]}.`,
     plots: oscillatorPlots,
   },
-];
+};
+const anyModel = { schedule: (data) => `${data.length - 1} steps.`, plots: oscillatorPlots };
+
+function describe(program, list) {
+  const method = list.methods[program.method];
+  const model = list.models[program.model];
+  const how = methodAbout[program.method] ? `, ${methodAbout[program.method]}` : "";
+  const about = `${method.label[0].toUpperCase()}${method.label.slice(1)}${how}: ` +
+    `${(models[program.model] || {}).about || model.label}.`;
+  return { name: program.name, about, kept: program.kept, ...anyModel, ...(models[program.model] || {}) };
+}
 
 // The rotation keeps the start's distance from the origin: its exact
 // solution is the circle through the start.
@@ -230,19 +235,19 @@ async function main() {
   const container = document.getElementById("programs");
   let everyRunGood = true;
   try {
-    const response = await fetch("kept.json");
-    if (!response.ok) throw new Error(`cannot load kept.json: HTTP ${response.status}`);
-    const kept = await response.json();
+    const response = await fetch("programs.json");
+    if (!response.ok) throw new Error(`cannot load programs.json: HTTP ${response.status}`);
+    const list = await response.json();
     if (typeof Chart !== "function") throw new Error("the plotting library (vendor/chart.umd.min.js) did not load");
-    for (const program of programs) {
-      everyRunGood = (await show(program, kept[program.name], container)) && everyRunGood;
+    for (const program of list.programs) {
+      everyRunGood = (await show(describe(program, list), program.kept, container)) && everyRunGood;
     }
   } catch (error) {
     everyRunGood = false;
     failure(container, "page", `The page could not run the programs: ${error.message || error}`);
   }
   status.textContent = everyRunGood
-    ? "All three programs ran here and exited with status 0."
+    ? "Every program ran here and exited with status 0."
     : "Some program failed: see the message in its panel.";
   status.className = everyRunGood ? "same" : "failure";
   document.body.dataset.ready = "1";

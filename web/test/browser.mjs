@@ -12,7 +12,12 @@ import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
 
 const [site, expected, screenshot] = process.argv.slice(2);
-const programs = ["oneslope", "twoslope", "fourslope"];
+// The list the page was built with: the runs tool's.
+const list = JSON.parse(await readFile(join(site, "programs.json"), "utf8"));
+const programs = list.programs.map((program) => program.name);
+// A rotation program shows its phase plane and its radius error; any other
+// its y0 and y1 against t.
+const expectedPlots = list.programs.reduce((sum, program) => sum + (program.model === "rotation" ? 2 : 1), 0);
 const failures = [];
 const fail = (message) => {
   console.log(`FAIL: ${message}`);
@@ -99,7 +104,7 @@ try {
       return { title: canvas.getAttribute("aria-label"), lines };
     }),
   );
-  if (plots.length !== 5) fail(`the page has ${plots.length} plots, not 5`);
+  if (plots.length !== expectedPlots) fail(`the page has ${plots.length} plots, not ${expectedPlots}`);
   for (const plot of plots) {
     for (const line of plot.lines) {
       if (line.count < 50) fail(`plot "${plot.title}": "${line.label}" drew ${line.count} pixels`);

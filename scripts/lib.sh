@@ -1,0 +1,316 @@
+# shellcheck shell=bash
+# What the scripts share: failures and their summary, quiet builds, the
+# list of programs, runs compared with the outputs kept in tests/expected/
+# (LF or CR LF), the search for fused multiply-add, the refusals of builds
+# that would change the arithmetic, and the fault cases every host runs.
+# Sourced from the project's root, which `root` names.
+
+root=$PWD
+programs=()
+failures=0
+
+# fail WHAT: one failed check, said at once; the script goes on.
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# finish SUMMARY: the summary line when nothing failed; otherwise the count
+# of failures, and the script exits with status 1.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures failed"
+    exit 1
+  fi
+  echo "$1"
+}
+
+# quietly COMMAND...: runs COMMAND with its output held back, and shows the
+# output on stderr only if it fails (a build's errors, say), returning its
+# status. The output is held in memory, so no log is left behind; and the
+# status is taken in a list, so that under `set -e` the caller still shows
+# the output before it stops.
+quietly() {
+  local output status=0
+  output=$("$@" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || printf '%s\n' "$output" >&2
+  return "$status"
+}
+
+# need_node WHO: stops WHO with one line naming what is missing unless
+# Node.js 20 or later is on PATH (node:wasi's preview1 and the pinned
+# browser drivers need it; Debian 12's own nodejs is 18).
+need_node() {
+  local major
+  major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null) || major=0
+  if [ "${major:-0}" -lt 20 ]; then
+    echo "$1: needs Node.js 20 or later (found: $(node --version 2>/dev/null || echo none))" >&2
+    exit 1
+  fi
+}
+
+# build_tree DIR CMAKE-ARGUMENT...: configures and builds the project in a
+# fresh DIR, quietly; its output shows only if it fails.
+build_tree() {
+  local dir=$1
+  shift
+  rm -rf "${dir:?}"
+  quietly cmake -S "$root" -B "$dir" "$@" && quietly cmake --build "$dir" -j2
+}
+
+# compiled_exactly NAME DIR: every object of the build in DIR is compiled
+# without contraction and with the arithmetic's guard included.
+compiled_exactly() {
+  local name=$1 dir=$2 loose flag_files
+  # CMake's own probes (CMakeFiles/_CMake*) are not the project's.
+  mapfile -t flag_files < <(find "$dir" -path '*/CMakeFiles/_CMake*' -prune -o -name flags.make -print)
+  if [ "${#flag_files[@]}" -eq 0 ]; then
+    fail "$name: no compiler flags found to check"
+    return
+  fi
+  loose=$(grep -L -e '-ffp-contract=off' "${flag_files[@]}"; grep -L -e 'exact_arithmetic.hpp' "${flag_files[@]}")
+  [ -z "$loose" ] || fail "$name: compiled without -ffp-contract=off or the arithmetic's guard: $loose"
+}
+
+# read_programs COMMAND...: sets `programs` to the names that the runs
+# tool, run as COMMAND (a path, or a runner and a path), lists, in the
+# list's order; stops the script when it cannot.
+read_programs() {
+  local listing
+  if ! listing=$("$@" programs | tr -d '\r') || [ -z "$listing" ]; then
+    echo "FAIL: the runs tool lists no programs: $*"
+    exit 1
+  fi
+  mapfile -t programs < <(cut -d' ' -f1 <<<"$listing")
+}
+
+# kept PROGRAM FILE ENDS: a kept output with its lines ended as a host
+# ends them: lf as kept, crlf as on Windows.
+kept() {
+  if [ "$3" = crlf ]; then
+    sed -e 's/$/\r/' "tests/expected/$1/$2"
+  else
+    cat "tests/expected/$1/$2"
+  fi
+}
+
+# same_as_kept NAME DIR PROGRAM ENDS: DIR's console.txt, 1.txt and, where
+# there is one, states.txt are PROGRAM's kept outputs.
+same_as_kept() {
+  local name=$1 dir=$2 p=$3 ends=$4 file
+  for file in console.txt 1.txt states.txt; do
+    [ "$file" = states.txt ] && [ ! -e "$dir/states.txt" ] && continue
+    cmp -s "$dir/$file" <(kept "$p" "$file" "$ends") || fail "$name: $p $file differs from the kept one"
+  done
+}
+
+# kept_comparison_sees_faults NAME DIR PROGRAM ENDS: the comparison with
+# the kept outputs, given copies of DIR's good run made wrong on purpose (a
+# digit of a row of "1.txt" changed, a blank of the console's header
+# missing, the last bit of a state flipped), fails on each and names it.
+kept_comparison_sees_faults() {
+  local name=$1 dir=$2 p=$3 ends=$4 file wrong said
+  for file in 1.txt console.txt states.txt; do
+    wrong=$(mktemp -d)
+    cp "$dir/console.txt" "$dir/1.txt" "$dir/states.txt" "$wrong/"
+    case $file in
+      1.txt) perl -pi -e 's/(\d)(\r?)$/(($1 + 1) % 10) . $2/e if $. == 2' "$wrong/1.txt" ;;
+      console.txt) perl -pi -e 's/  / / if $. == 3' "$wrong/console.txt" ;;
+      states.txt) perl -pi -e 's/([0-9a-f])p/sprintf("%xp", hex($1) ^ 1)/e if $. == 2' "$wrong/states.txt" ;;
+    esac
+    said=$(failures=0 && same_as_kept control "$wrong" "$p" "$ends")
+    rm -rf "$wrong"
+    grep -q "control: $p $file differs" <<<"$said" ||
+      fail "$name: a $file made wrong on purpose passes the comparison with the kept one"
+  done
+}
+
+# run_programs NAME WORK ENDS PROGRAM-PATTERN TOOL [RUNNER...]: each
+# program in WORK/runs/<program>, over an older "1.txt" dated 2040 (a
+# 32-bit build without 64-bit file calls cannot even examine it): exit
+# status 0, nothing on standard error, the kept console text, "1.txt" and
+# states (from TOOL, the runs tool of the same build), a comparison shown
+# to see a wrong byte or bit in each. In PROGRAM-PATTERN each @ stands for
+# the program's name.
+run_programs() {
+  local name=$1 work=$2 ends=$3 pattern=$4 tool=$5 p dir status before=$failures
+  shift 5
+  for p in "${programs[@]}"; do
+    dir=$work/runs/$p
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "older results" >"$dir/1.txt"
+    touch -d 2040-01-01 "$dir/1.txt"
+    (cd "$dir" && "$@" "${pattern//@/$p}" >console.txt 2>err.txt)
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name: $p exited with status $status"
+    [ -s "$dir/err.txt" ] && fail "$name: $p wrote to standard error: $(cat "$dir/err.txt")"
+    (cd "$dir" && "$@" "$tool" states "$p" >states.txt) || fail "$name: the runs tool's states of $p: status $?"
+    same_as_kept "$name" "$dir" "$p" "$ends"
+    kept_comparison_sees_faults "$name" "$dir" "$p" "$ends"
+  done
+  [ "$failures" -eq "$before" ] && echo "same bytes: $name${1:+ (under $1)}"
+}
+
+# Fused multiply-add in machine code: x86 vfmadd231sd, vfnmsub132pd,
+# vfmaddsub213ps...; aarch64 fmadd, fmsub, fnmadd, fnmsub, fmla, fmls.
+fused_machine='[[:space:]](vfn?m(add|sub)[0-9a-z]*|vfm(addsub|subadd)[0-9a-z]*|fn?m(add|sub)|fml[as])[[:space:]]'
+
+# fused_in_machine_code OBJDUMP FILE...: how many fused instructions.
+fused_in_machine_code() {
+  local objdump=$1
+  shift
+  "$objdump" -d "$@" | grep -c -E "$fused_machine"
+}
+
+# x86 and aarch64 objects assembled with every fused form once: the search
+# must count each, or it is blind to the form it misses.
+fused_forms_x86=(vfmadd132sd vfmadd213sd vfmadd231sd vfmsub132sd vfmsub213sd vfmsub231sd
+  vfnmadd132sd vfnmadd213sd vfnmadd231sd vfnmsub132sd vfnmsub213sd vfnmsub231sd
+  vfmadd231pd vfnmsub231ps vfmaddsub213pd vfmsubadd231ps)
+fused_forms_aarch64=("fmadd d0, d1, d2, d3" "fmsub d0, d1, d2, d3" "fnmadd d0, d1, d2, d3"
+  "fnmsub d0, d1, d2, d3" "fmla v0.2d, v1.2d, v2.2d" "fmls v0.2d, v1.2d, v2.2d")
+
+# search_sees_fused_forms ARCH AS OBJDUMP WORK: the search, given an
+# object with every form of ARCH (x86 or aarch64), counts them all.
+search_sees_fused_forms() {
+  local arch=$1 as=$2 objdump=$3 work=$4 source=$4/fused-$1.s found form
+  local -a forms
+  if [ "$arch" = x86 ]; then
+    forms=("${fused_forms_x86[@]}")
+    for form in "${forms[@]}"; do echo "$form %xmm2, %xmm1, %xmm0"; done >"$source"
+  else
+    forms=("${fused_forms_aarch64[@]}")
+    printf '%s\n' "${forms[@]}" >"$source"
+  fi
+  "$as" "$source" -o "$work/fused-$arch.o" || {
+    fail "$arch: cannot assemble the fused forms"
+    return
+  }
+  found=$(fused_in_machine_code "$objdump" "$work/fused-$arch.o")
+  [ "$found" -eq "${#forms[@]}" ] ||
+    fail "$arch: the search counts $found of ${#forms[@]} fused forms; it is blind to some"
+}
+
+# no_fused NAME OBJDUMP COMPILER CXXFLAGS WORK FILE...: none in FILE...
+# (the project's objects, or linked programs); and, so that the search is
+# known to see what this compiler makes of a multiply and an add when
+# contraction is allowed, some in such a function compiled with CXXFLAGS
+# (and LTO linked where the files are linked programs: LINKED=1).
+no_fused() {
+  local name=$1 objdump=$2 compiler=$3 flags=$4 work=$5 found control
+  shift 5
+  if [ "$#" -eq 0 ]; then
+    fail "$name: no files to search for fused multiply-add"
+    return
+  fi
+  found=$(fused_in_machine_code "$objdump" "$@")
+  [ "$found" -eq 0 ] || fail "$name: $found fused multiply-add instructions in the project's code"
+  echo 'double step(double h, double f, double y) { return h * f + y; }' >"$work/contracted.cpp"
+  if [ "${LINKED:-0}" = 1 ]; then
+    control=$work/contracted.so
+    # shellcheck disable=SC2086
+    "$compiler" $flags -O3 -flto -ffp-contract=fast -fPIC -shared "$work/contracted.cpp" -o "$control"
+  else
+    control=$work/contracted.o
+    # shellcheck disable=SC2086
+    "$compiler" $flags -ffp-contract=fast -c "$work/contracted.cpp" -o "$control"
+  fi
+  found=$(fused_in_machine_code "$objdump" "$control")
+  [ "$found" -gt 0 ] || fail "$name: a contracted multiply-add shows no fused instruction; the search is blind"
+  echo "no fused multiply-add: $name ($# files)"
+}
+
+# refused COMMAND...: COMMAND (a compiler and the flags to refuse) must
+# stop on the project's own message when it compiles the arithmetic's guard.
+refused() {
+  local output
+  if output=$("$@" -std=c++17 -fsyntax-only -x c++ "$root/harness/exact_arithmetic.hpp" 2>&1); then
+    fail "accepted: $*"
+  elif ! grep -q -E 'build without|not extended precision' <<<"$output"; then
+    echo "$output"
+    fail "refused without the project's message: $*"
+  else
+    echo "refused: $* -- $(grep -m1 -o -E '"[^"]*"' <<<"$output")"
+  fi
+}
+
+# --- the fault cases that every host that runs the programs shares --------
+# The caller defines start_program, which runs the first program of the
+# list in the current directory with the redirections it is given.
+
+# fault_case NAME: a fresh directory $work/faults/NAME to run in, as `dir`.
+fault_case() {
+  dir=$work/faults/$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+}
+
+# expect CASE STATUS CONSOLE FILE [LINE...]: what a fault case left in
+# `dir`, with `status` its exit status. CONSOLE and FILE are "good" (the
+# kept bytes), "none" (empty or missing) or "-" (not checked); the LINEs
+# are standard error's, each ended as the host ends lines.
+expect() {
+  local name=$1 want=$2 console=$3 file=$4 before=$failures first=${programs[0]}
+  shift 4
+  [ "$status" -eq "$want" ] || fail "$name: status $status, not $want"
+  case $console in
+    good) cmp -s "$dir/out" <(kept "$first" console.txt "$ends") || fail "$name: console text differs" ;;
+    none) [ ! -s "$dir/out" ] || fail "$name: the console got text" ;;
+  esac
+  case $file in
+    good) cmp -s "$dir/1.txt" <(kept "$first" 1.txt "$ends") || fail "$name: 1.txt is not whole" ;;
+    none) [ ! -s "$dir/1.txt" ] || fail "$name: 1.txt got rows" ;;
+  esac
+  local line_end=$'\n'
+  [ "$ends" = crlf ] && line_end=$'\r\n'
+  # No err file: standard error went elsewhere (to "1.txt", say).
+  cmp -s <(cat "$dir/err" 2>/dev/null) <(for line in "$@"; do printf '%s%s' "$line" "$line_end"; done) ||
+    fail "$name: standard error was '$(cat -A "$dir/err" 2>/dev/null)'"
+  [ "$failures" -eq "$before" ] && echo "fault handled: $name"
+}
+
+# shared_fault_cases ENDS IS-A-DIRECTORY: the cases, on a host that ends
+# lines as ENDS (lf or crlf) and says IS-A-DIRECTORY of a directory opened
+# as a file. Sets `ends` for expect.
+shared_fault_cases() {
+  local first=${programs[0]} is_a_directory=$2
+  ends=$1
+
+  fault_case directory
+  mkdir "$dir/1.txt"
+  (cd "$dir" && start_program >out 2>err)
+  status=$?
+  expect "a directory named 1.txt" 1 good - "$first: cannot create 1.txt: $is_a_directory"
+
+  # An older, longer file is emptied first, not written over in place.
+  fault_case older-longer
+  head -c 100000 /dev/zero | tr '\0' x >"$dir/1.txt"
+  (cd "$dir" && start_program >out 2>err)
+  status=$?
+  expect "an older, longer 1.txt" 0 good good
+
+  fault_case same-file
+  (cd "$dir" && start_program >1.txt 2>err)
+  status=$?
+  expect "standard output is 1.txt" 1 - - "$first: cannot create 1.txt: it is the file standard output goes to"
+  cmp -s "$dir/1.txt" <(kept "$first" console.txt "$ends") ||
+    fail "standard output is 1.txt: it holds more than the console text"
+
+  fault_case full
+  (cd "$dir" && start_program >/dev/full 2>err)
+  status=$?
+  expect "standard output on a full device" 1 - good "$first: cannot write standard output: No space left on device"
+
+  fault_case reader-leaves
+  status=$(cd "$dir" && start_program 2>err | head -1 >out; echo "${PIPESTATUS[0]}")
+  expect "a reader that leaves the pipe after one line" 0 - good
+
+  # The reader closes its end and only then lets the program start, so the
+  # first write surely meets a pipe without a reader.
+  fault_case reader-gone
+  mkfifo "$dir/gone"
+  status=$(cd "$dir" && { cat gone >/dev/null; start_program 2>err; echo $? >status; } |
+    { exec <&-; echo >gone; }; cat status)
+  expect "a reader gone before the run" 0 - good
+}

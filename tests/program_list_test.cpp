@@ -1,0 +1,71 @@
+// The list the tools read: each program's entry is its plan's method and
+// model, and the runs named by method, model and step count are the
+// programs' own at their counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "tools/experiment.hpp"
+#include "tools/program_list.hpp"
+
+namespace {
+
+TEST(ProgramList, EachEntryIsItsPlansMethodAndModel) {
+  ASSERT_GT(program_list.size(), 0u);
+  std::set<std::string> names;
+  for (const Program* program : program_list) {
+    const RunPlan plan = program->plan();
+    EXPECT_EQ(plan.stepper, program->method->step) << program->name;
+    EXPECT_EQ(plan.rhs, program->model->rhs) << program->name;
+    EXPECT_TRUE(names.insert(program->name).second) << program->name << " twice";
+    EXPECT_EQ(program_list.find(program->name), program);
+  }
+  EXPECT_EQ(program_list.find("noslope"), nullptr);
+}
+
+// Two methods (models) under one id would make a link or a command mean
+// whichever comes first.
+TEST(ProgramList, OneIdAMethodAndAModel) {
+  for (const Program* a : program_list) {
+    for (const Program* b : program_list) {
+      EXPECT_EQ(std::strcmp(a->method->id, b->method->id) == 0, a->method == b->method);
+      EXPECT_EQ(std::strcmp(a->model->id, b->model->id) == 0, a->model == b->model);
+    }
+  }
+}
+
+// The model's step rule gives the program's own step at its own count, and
+// its step divided by 2^k exactly at its count times 2^k.
+TEST(Experiment, AtTheProgramsCountsIsTheProgramsRun) {
+  for (const Program* program : program_list) {
+    const RunPlan plan = program->plan();
+    const long own = static_cast<long>(plan.steps_per_block) * plan.block_count;
+    for (int k = -3; k <= 7; ++k) {
+      const long steps = k < 0 ? own >> -k : own << k;
+      if ((k < 0 && steps << -k != own) || steps > max_experiment_steps) continue;
+      Experiment run;
+      ASSERT_EQ(make_experiment(program->method->id, program->model->id, steps, run), nullptr);
+      EXPECT_EQ(run.plan.h, std::ldexp(plan.h, -k)) << program->name << " k = " << k;
+      EXPECT_EQ(run.plan.y_init, plan.y_init);
+      EXPECT_EQ(run.plan.stepper, plan.stepper);
+      EXPECT_EQ(run.plan.rhs, plan.rhs);
+      EXPECT_EQ(static_cast<long>(run.plan.steps_per_block) * run.plan.block_count, steps);
+    }
+  }
+}
+
+TEST(Experiment, RefusesWhatNoProgramHas) {
+  const Program& first = **program_list.begin();
+  Experiment run;
+  EXPECT_STREQ(make_experiment("leapfrog", first.model->id, 10, run), "unknown method");
+  EXPECT_STREQ(make_experiment(first.method->id, "pendulum", 10, run), "unknown model");
+  for (long steps : {0L, -1L, max_experiment_steps + 1}) {
+    EXPECT_NE(make_experiment(first.method->id, first.model->id, steps, run), nullptr) << steps;
+  }
+  EXPECT_EQ(make_experiment(first.method->id, first.model->id, max_experiment_steps, run), nullptr);
+}
+
+}  // namespace
