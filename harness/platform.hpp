@@ -24,8 +24,8 @@ constexpr int diagnostics = 2;  // standard error
 // size, becomes a failed write of that stream instead of ending the run; a
 // request to end (SIGTERM, SIGINT, SIGHUP) is noted, and the run ends by
 // it at the next line end (end_if_asked_to_stop), writes waiting for no
-// reader meanwhile; a second request ends it at once; the standard streams
-// are made binary.
+// reader meanwhile (write_all); a second request ends it at once; the
+// standard streams are made binary.
 void prepare_process();
 
 // Ends the process by the signal that asked it to stop, if one came since
@@ -58,9 +58,10 @@ int cut_back(int fd, std::uint64_t length);
 
 // Writes all `length` bytes, waiting while the descriptor would block; a
 // descriptor that keeps refusing although it reports room (about a second)
-// fails with that refusal. After a request to end, a descriptor without
-// room (a reader that stopped reading) is given up at once with EINTR. A
-// reader gone from a pipe is EPIPE on every host.
+// fails with that refusal. On POSIX hosts, after a request to end, a
+// descriptor without room (a reader that stopped reading) is given up at
+// once with EINTR; on Windows a write blocked there waits until a second
+// Ctrl+C ends the process. A reader gone from a pipe is EPIPE on every host.
 int write_all(int fd, const char* data, std::size_t length);
 
 // Closes fd once; the error is what the system reported, which may be the
