@@ -68,6 +68,7 @@ std::size_t compose(char* line, ProgramName program, const Part (&parts)[Count])
   std::memcpy(line, program.text, name);
   std::size_t at = name;
   for (const Part& part : parts) {
+    if (part.text == nullptr) continue;
     const std::size_t length = bounded_length(part.text, part.limit);
     std::memcpy(line + at, part.text, length);
     at += length;
