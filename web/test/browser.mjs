@@ -56,6 +56,8 @@ try {
 
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => document.body.dataset.ready === "1", null, { timeout: 60000 });
+  // The lab's first runs too, so that the screenshot shows them whole.
+  await page.waitForFunction(() => document.body.dataset.labReady === "1", null, { timeout: 60000 });
 
   for (const text of await page.locator('[data-stream="failure"]').allTextContents()) {
     fail(`the page shows a failure: ${text}`);
@@ -88,7 +90,7 @@ try {
   // the plot's area (the legend's swatch, outside it, has them too); a plot
   // that drew axes alone has none there.
   const plots = await page.evaluate(() =>
-    Array.from(document.querySelectorAll("canvas"), (canvas) => {
+    Array.from(document.querySelectorAll("#programs canvas"), (canvas) => {
       const chart = Chart.getChart(canvas);
       const { left, top, right, bottom } = chart.chartArea;
       const pixels = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
