@@ -144,6 +144,9 @@ try {
         `${what}: ${method}'s download is named ${download.suggestedFilename()}`);
       check(bytes.equals(native(slopesRuns, ["experiment", method, model, steps])),
         `${what}: ${method}'s download is not the bytes of slopes-runs experiment`);
+      // The comparison sees a run of one step less.
+      check(!bytes.equals(native(slopesRuns, ["experiment", method, model, String(Number(steps) - 1)])),
+        `${what}: ${method}'s download is also the run of one step less`);
       const table = await page.locator(`pre[data-lab-table="${method}"]`).textContent();
       check(table === lab("table", method, model, steps).toString(), `${what}: ${method}'s table is not the native one`);
       hashes[method] = bytes;
@@ -154,19 +157,26 @@ try {
         `${what}: the convergence table is not the native one`);
     }
     await checkPlots(what, chosen);
+    // No plot draws more points than its frame has pixels across.
+    for (const plot of shown.plots) {
+      for (const item of plot.items.filter((i) => i.kind === "path")) {
+        check(item.points.length / 2 <= plot.frame[2], `${what}: plot ${plot.id} draws ${item.points.length / 2} ` +
+          `points across ${plot.frame[2]} pixels`);
+      }
+    }
     return hashes;
   }
 
-  // Each method's colour inside each plot's frame; the legend is outside.
+  // Each method's colour inside each plot's frame (the legend is outside);
+  // and, so that the count is known to see what is not there, too few
+  // pixels of a method that did not run.
   async function checkPlots(what, chosen) {
     const plots = await page.evaluate((methodColours) =>
       Array.from(document.querySelectorAll("#lab canvas"), (canvas) => {
         const [left, top, width, height] = canvas.dataset.labFrame.split(",").map(Number);
         const pixels = canvas.getContext("2d").getImageData(left, top, width, height).data;
         const counts = {};
-        for (const key of canvas.dataset.labColours.split(",")) {
-          const hex = methodColours[key];
-          if (!hex) continue;
+        for (const [key, hex] of Object.entries(methodColours)) {
           const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
           let count = 0;
           for (let i = 0; i < pixels.length; i += 4) {
@@ -178,8 +188,12 @@ try {
       }), colours);
     check(plots.length >= 3, `${what}: ${plots.length} plots`);
     for (const { plot, counts } of plots) {
-      for (const method of chosen) {
-        check((counts[method] || 0) >= 20, `${what}: plot ${plot} drew ${counts[method] || 0} pixels of ${method}`);
+      for (const method of methods) {
+        if (chosen.includes(method)) {
+          check(counts[method] >= 20, `${what}: plot ${plot} drew ${counts[method]} pixels of ${method}`);
+        } else {
+          check(counts[method] < 20, `${what}: plot ${plot} shows ${counts[method]} pixels of ${method}, not run`);
+        }
       }
     }
   }
@@ -309,6 +323,17 @@ try {
   await click();
   check((await problems()).length === 0 && await page.locator("a[data-lab-method]").count() === methods.length,
     "after the bad input the lab does not run again");
+
+  // A long run shows its progress while it writes its "1.txt".
+  await setControls(first.id, [methods[0]], choices.most, false);
+  await notReady();
+  await page.locator("[data-lab-run]").click();
+  await page.waitForFunction(() => document.body.dataset.labReady === "1" ||
+    Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), null, { timeout: 180000 });
+  check(await page.evaluate(() => document.body.dataset.labReady) !== "1", "a long run showed no progress");
+  await ready();
+  await page.locator("[data-lab-copy]").click();
+  check((await page.locator(".lab-link [role=status]").textContent()) !== "", "copy link says nothing");
 
   // The benchmark: medians of three clicks each.
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
