@@ -82,6 +82,8 @@ class Lab {
     this.choices = choices;
     this.colours = colours;
     this.generation = 0;
+    // Where each field's problem is shown, by the field's name.
+    this.errors = {};
     this.build();
   }
 
@@ -158,7 +160,6 @@ class Lab {
 
   // A control with the place beside it where a problem with it is shown.
   control(node, field) {
-    this.errors = this.errors || {};
     const wrapper = element("div", { class: "lab-control" });
     const error = element("span", { class: "lab-error", role: "alert" });
     this.errors[field] = error;
@@ -285,7 +286,7 @@ class Lab {
     const results = element("div");
     results.append(element("p", { "data-lab-about": "" }, view.about),
       element("p", { "data-lab-step": "" }, view.step),
-      element("p", { "data-lab-truth": "" }, `Errors against ${view.truth}.`));
+      element("p", { "data-lab-truth": "" }, `Errors against ${view.truth}`));
     const legend = element("p", { class: "lab-legend" });
     for (const run of view.runs) {
       legend.append(element("span", { class: "swatch", style: `background: ${colourOf(run.method, this.colours)}` }),

@@ -77,7 +77,9 @@ void about_text(const LabModel& lab, long steps) {
 void run_heading(const Method& method, const ConvergenceRow& end, bool errors) {
   text.printf("%s: %ld step%s, %lld right-hand-side evaluation%s", method.label, end.steps, end.steps == 1 ? "" : "s",
               end.evaluations, end.evaluations == 1 ? "" : "s");
-  if (errors && end.known) {
+  if (errors && end.known && !std::isfinite(end.error)) {
+    text.append("; it diverged: its state overflowed at this step");
+  } else if (errors && end.known) {
     char error[max_lab_number_text + 1];
     error[format_scientific(end.error, 4, error)] = '\0';
     text.printf("; error at the end %s", error);
@@ -214,17 +216,32 @@ void error_plot(JsonOut& json, const LabQuery& query, PlotSize size) {
   plot.finish();
 }
 
-// The guide of a method's order, a decade below the last row round-off
-// leaves alone, through that row's h (as compare/figures.py draws it):
-// 0.1 e (h / h_row)^order at h.
+// The last row that round-off leaves alone (or the last row).
+const ConvergenceRow& anchor_row(const ConvergenceSeries& one) {
+  const ConvergenceRow* anchor = &one.rows[one.count - 1];
+  for (int i = one.count - 1; i >= 0; --i) {
+    if (one.rows[i].known && !one.rows[i].roundoff_bound && std::isfinite(one.rows[i].error)) {
+      anchor = &one.rows[i];
+      break;
+    }
+  }
+  return *anchor;
+}
+
+// The guide of a method's order, a decade below its anchor row, through
+// that row's h (as compare/figures.py draws it): 0.1 e (h / h_row)^order.
 double guide(const ConvergenceSeries& one, const ConvergenceRow& row) {
-  const ConvergenceRow* anchor = nullptr;
-  for (int i = 0; i < one.count; ++i)
-    if (one.rows[i].known && !one.rows[i].roundoff_bound) anchor = &one.rows[i];
-  if (anchor == nullptr) anchor = &one.rows[one.count - 1];
+  const ConvergenceRow* anchor = &anchor_row(one);
   double ratio = 1;
   for (int p = 0; p < one.method->order; ++p) ratio = ratio * (row.h / anchor->h);
   return 0.1 * anchor->error * ratio;
+}
+
+// "∝ h⁴" against h, "∝ n⁻⁴" against n evaluations.
+void order_text(bool against_h, int order, char (&out)[32]) {
+  char power[max_superscript_text];
+  format_superscript(against_h ? order : -order, power);
+  std::snprintf(out, sizeof out, "∝ %s%s", against_h ? "h" : "n", power);
 }
 
 void convergence_plot(JsonOut& json, const LabQuery& query, PlotSize size, bool against_h) {
@@ -261,10 +278,15 @@ void convergence_plot(JsonOut& json, const LabQuery& query, PlotSize size, bool 
     for (int i = 0; i < one.count; ++i) plot.point(at(one.rows[i]), one.rows[i].known ? one.rows[i].error : NAN);
     plot.end_line();
     if (one.count > 0) {
+      const ConvergenceRow& last = one.rows[one.count - 1];
       plot.begin_line(colour, "1.5", "dashed");
       plot.point(at(one.rows[0]), guide(one, one.rows[0]));
-      plot.point(at(one.rows[one.count - 1]), guide(one, one.rows[one.count - 1]));
+      plot.point(at(last), guide(one, last));
       plot.end_line();
+      char power[32];
+      order_text(against_h, one.method->order, power);
+      const ConvergenceRow& anchor = anchor_row(one);
+      plot.note(at(anchor), guide(one, anchor), power);
     }
     for (int i = 0; i < one.count; ++i)
       if (one.rows[i].known) plot.marker(colour, at(one.rows[i]), one.rows[i].error);
@@ -280,48 +302,94 @@ void convergence_plot(JsonOut& json, const LabQuery& query, PlotSize size, bool 
   plot.finish();
 }
 
-bool prepare(const LabQuery& query, int samples, const char* references, LabModel& lab, Truth& truth) {
+// Runs the query's experiments. A query that parse_lab_query accepted
+// names methods, a model and a count that make_experiment takes; should
+// they ever part, this says why.
+const char* prepare(const LabQuery& query, int samples, const char* references, LabModel& lab, Truth& truth) {
   lab = lab_model(*query.model);
   prepare_truth(*query.model, lab.plan.y_init, lab.interval, references, truth);
   pick_states(query.steps, samples, lab.plan.block_count, picks);
   for (int m = 0; m < query.method_count; ++m) {
-    if (make_experiment(query.methods[m]->id, query.model->id, query.steps, experiments[m]) != nullptr) return false;
+    if (const char* why = make_experiment(query.methods[m]->id, query.model->id, query.steps, experiments[m]))
+      return why;
     run_lab(experiments[m], picks, runs[m]);
     ends[m] = convergence_row(*query.methods[m], query.steps, experiments[m].plan.h, runs[m].end.y, truth);
   }
-  return true;
+  return nullptr;
 }
 
 void prepare_series(const LabQuery& query, const LabModel& lab, const Truth& truth) {
   for (int m = 0; m < query.method_count; ++m) convergence_series(*query.methods[m], lab, truth, series[m]);
 }
 
+// What the errors are measured against, and where that is not known
+// among the states shown: a count whose times leave the reference's nodes.
+void truth_text(const Truth& truth, const LabQuery& query, double h) {
+  text.append(truth.about);
+  if (truth.kind == TruthKind::none) return;
+  int unknown = 0;
+  double first = INFINITY;
+  for (int i = 0; i < picks.sample_count; ++i) {
+    if (sample_known[i]) continue;
+    ++unknown;
+    if (runs[0].samples[i].t < first) first = runs[0].samples[i].t;
+  }
+  DoubleDouble exact[N];
+  for (int i = 0; i < picks.row_count; ++i) {
+    if (truth_at(truth, exact_time(picks.rows[i], h), exact)) continue;
+    ++unknown;
+    if (runs[0].rows[i].t < first) first = runs[0].rows[i].t;
+  }
+  if (unknown == 0) {
+    text.printf(". It is known at every state shown of these %ld steps.", query.steps);
+    return;
+  }
+  char from[max_number_text + 1];
+  text.printf(". It is not known at %d of the states shown, from t = %s on: their errors are left out.", unknown,
+              general(first, from));
+}
+
+// A text that did not fit its buffer; the command then fails, saying so.
+bool cut_short = false;
+
 void field_from_text(JsonOut& json, const char* name) {
+  if (text.overflowed()) {
+    std::fprintf(stderr, "slopes-lab: the %s did not fit in %zu bytes\n", name, TextBuffer::capacity);
+    cut_short = true;
+  }
   json.key(name);
   json.string(text.text(), text.length());
   text.clear();
 }
 
+void write_problem(JsonOut& json, const char* field, const char* message) {
+  json.key("problem");
+  json.begin_object();
+  json.field("field", field);
+  json.field("message", message);
+  json.end_object();
+  json.end_object();
+}
+
 }  // namespace
 
-void write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out) {
+bool write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out) {
   JsonOut json(out);
   LabQuery query;
   QueryProblem problem;
   json.begin_object();
   if (!parse_lab_query(query_text, query, problem)) {
-    json.key("problem");
-    json.begin_object();
-    json.field("field", problem.field);
-    json.field("message", problem.message);
-    json.end_object();
-    json.end_object();
-    return;
+    write_problem(json, problem.field, problem.message);
+    return true;
   }
   const int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
   LabModel lab;
   Truth truth;
-  prepare(query, samples < 2 ? 2 : samples, references, lab, truth);
+  if (const char* why = prepare(query, samples < 2 ? 2 : samples, references, lab, truth)) {
+    write_problem(json, "link", why);
+    return true;
+  }
+  cut_short = false;
   const bool errors = truth.kind != TruthKind::none;
   if (errors) prepare_series(query, lab, truth);
   prepare_curves(truth, query.steps, experiments[0].plan.h, samples < 2 ? 2 : samples);
@@ -348,7 +416,8 @@ void write_lab_view(const char* query_text, PlotSize size, const char* reference
   field_from_text(json, "about");
   step_text(lab, query.steps, experiments[0].plan.h);
   field_from_text(json, "step");
-  json.field("truth", truth.about);
+  truth_text(truth, query, experiments[0].plan.h);
+  field_from_text(json, "truth");
   json.key("runs");
   json.begin_array();
   for (int m = 0; m < query.method_count; ++m) {
@@ -382,6 +451,7 @@ void write_lab_view(const char* query_text, PlotSize size, const char* reference
   }
   json.end_array();
   json.end_object();
+  return !cut_short;
 }
 
 bool write_run_table(const char* method, const char* model, long steps, const char* references, std::FILE* out) {
@@ -395,11 +465,14 @@ bool write_run_table(const char* method, const char* model, long steps, const ch
   }
   LabModel lab;
   Truth truth;
-  prepare(query, 2, references, lab, truth);
+  if (const char* why = prepare(query, 2, references, lab, truth)) {
+    std::fprintf(stderr, "slopes-lab: %s\n", why);
+    return false;
+  }
   text.clear();
   run_table(runs[0], picks, experiments[0].plan.h, truth, text);
   std::fwrite(text.text(), 1, text.length(), out);
-  return true;
+  return !text.overflowed();
 }
 
 bool write_convergence_table(const LabQuery& query, const char* references, std::FILE* out) {
@@ -414,5 +487,5 @@ bool write_convergence_table(const LabQuery& query, const char* references, std:
   text.clear();
   convergence_table(series, query.method_count, lab, text);
   std::fwrite(text.text(), 1, text.length(), out);
-  return true;
+  return !text.overflowed();
 }

@@ -15,10 +15,13 @@
 //    "plots": [plot.hpp's objects]}
 // or, for a query that names no experiment, {"problem": {"field",
 // "message"}}. `references`: the directory of the shipped references.
-void write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out);
+// False where a text did not fit (said on stderr): the view is not whole.
+bool write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out);
 
-// The same run's table, as the view holds it.
+// The same run's table, as the view holds it; false, said on stderr, for
+// a run that cannot be.
 bool write_run_table(const char* method, const char* model, long steps, const char* references, std::FILE* out);
 
-// The same convergence table, for the query's model and methods.
+// The same convergence table, for the query's model and methods; false,
+// said on stderr, where the model has no truth.
 bool write_convergence_table(const LabQuery& query, const char* references, std::FILE* out);

@@ -5,7 +5,6 @@
 #include "double_double.hpp"
 #include "harness/catalog.hpp"
 #include "shipped_reference.hpp"
-#include "text_buffer.hpp"
 
 // What the lab measures a model's runs against, by the model's id: the
 // rotation's exact solution (a closed form), a reference shipped with the

@@ -1,6 +1,7 @@
 #include "number_texts.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "harness/decimal17.hpp"
@@ -122,4 +123,12 @@ std::size_t format_all_digits(double value, char* out) {
   while (last > 0 && digits.d[last] == '0') --last;
   const int decimals = last - digits.exponent > 0 ? last - digits.exponent : 0;
   return write_fixed(digits, decimals, true, out);
+}
+
+void format_superscript(int value, char* out) {
+  static const char* const digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  char plain[16];
+  std::snprintf(plain, sizeof plain, "%d", value);
+  out[0] = '\0';
+  for (const char* c = plain; *c != '\0'; ++c) std::strcat(out, *c == '-' ? "⁻" : digits[*c - '0']);
 }

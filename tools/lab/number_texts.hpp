@@ -24,3 +24,8 @@ std::size_t format_decimals(double value, int decimals, char* out);
 // 0.0025000000000000001, 0.5. The text that names a double exactly enough
 // to give it back.
 std::size_t format_all_digits(double value, char* out);
+
+// A whole number in superscript digits, for a power: -3 -> "⁻³", 12 -> "¹²".
+// NUL-terminated; at most max_superscript_text bytes with the NUL.
+constexpr std::size_t max_superscript_text = 32;
+void format_superscript(int value, char* out);

@@ -37,13 +37,8 @@ double tick_value(long long i, const Axis& axis) {
 
 // "10" and the exponent in superscript digits.
 void decade_text(int decade, char* out) {
-  static const char* const superscript[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
   std::strcpy(out, "10");
-  if (decade < 0) std::strcat(out, "⁻");
-  const int magnitude = decade < 0 ? -decade : decade;
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%d", magnitude);
-  for (const char* d = digits; *d; ++d) std::strcat(out, superscript[*d - '0']);
+  format_superscript(decade, out + 2);
 }
 
 double position(const Axis& axis, double value) {
@@ -226,7 +221,6 @@ void PlotWriter::begin_line(const char* colour, const char* width, const char* d
   colour_ = colour;
   width_ = width;
   dash_ = dash;
-  in_line_ = true;
   in_path_ = false;
 }
 
@@ -262,7 +256,6 @@ void PlotWriter::end_line() {
     json_.end_object();
   }
   in_path_ = false;
-  in_line_ = false;
 }
 
 void PlotWriter::marker(const char* colour, double x, double y) {
@@ -275,6 +268,11 @@ void PlotWriter::marker(const char* colour, double x, double y) {
   json_.key("y");
   json_.pixel(y_pixel(y));
   json_.end_object();
+}
+
+void PlotWriter::note(double x, double y, const char* words) {
+  if (!shows(x_, x) || !shows(y_, y)) return;
+  text(x_pixel(x) + 4, y_pixel(y) + 4, "left", "top", words, "label");
 }
 
 void PlotWriter::finish() {

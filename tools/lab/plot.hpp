@@ -66,6 +66,8 @@ class PlotWriter {
   void point(double x, double y);
   void end_line();
   void marker(const char* colour, double x, double y);
+  // A note starting just below and to the right of the data point (x, y).
+  void note(double x, double y, const char* text);
   void finish();
 
  private:
@@ -81,10 +83,9 @@ class PlotWriter {
   double left_, top_, right_, bottom_;
   Axis x_{};
   Axis y_{};
-  // The line being drawn: its style, and whether a path is open.
+  // The line being drawn: its style, and whether a path of it is open.
   const char* colour_ = "";
   const char* width_ = "";
   const char* dash_ = "";
-  bool in_line_ = false;
   bool in_path_ = false;
 };

@@ -69,14 +69,13 @@ bool parse_count(const char* text, long low, long high, long& value) {
 
 // "75 = 600 × 2⁻³"
 void count_label(const LabModel& lab, int i, char* out, std::size_t size) {
-  static const char* const superscript[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-  const int power = lab.powers[i];
-  if (power == 0) {
+  if (lab.powers[i] == 0) {
     std::snprintf(out, size, "%ld, %s's own", lab.counts[i], lab.program->name);
     return;
   }
-  std::snprintf(out, size, "%ld = %ld × 2%s%s", lab.counts[i], lab.own_steps, power < 0 ? "⁻" : "",
-                superscript[power < 0 ? -power : power]);
+  char power[max_superscript_text];
+  format_superscript(lab.powers[i], power);
+  std::snprintf(out, size, "%ld = %ld × 2%s", lab.counts[i], lab.own_steps, power);
 }
 
 void print_choices() {
@@ -221,9 +220,9 @@ int dispatch(int argc, char** argv) {
     long height;
     if (!parse_count(operands[1], 120, 4000, width) || !parse_count(operands[2], 120, 4000, height))
       return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
-    write_lab_view(operands[0], {static_cast<int>(width), static_cast<int>(height)}, references, stdout);
+    const bool whole = write_lab_view(operands[0], {static_cast<int>(width), static_cast<int>(height)}, references, stdout);
     std::fputc('\n', stdout);
-    return 0;
+    return whole ? 0 : 1;
   }
   if (std::strcmp(command, "table") == 0 && count == 3) {
     long steps;

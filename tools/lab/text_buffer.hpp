@@ -7,7 +7,7 @@
 // beyond the array.
 class TextBuffer {
  public:
-  static constexpr std::size_t capacity = 16384;
+  static constexpr std::size_t capacity = 1 << 16;
 
   void clear() {
     length_ = 0;

@@ -112,7 +112,9 @@ try {
       if (line.count < 50) fail(`plot "${plot.title}": "${line.label}" drew ${line.count} pixels`);
     }
   }
-  await page.screenshot({ path: screenshot, fullPage: true });
+  // The programs' part of the page; the lab's test shoots the lab.
+  const bottom = await page.evaluate(() => document.getElementById("programs").getBoundingClientRect().bottom + scrollY);
+  await page.screenshot({ path: screenshot, fullPage: true, clip: { x: 0, y: 0, width: 1400, height: bottom } });
 } finally {
   await browser.close();
   server.close();
