@@ -224,6 +224,7 @@ class Lab {
     document.body.dataset.labReady = "0";
     this.worker.drop();
     this.clearErrors();
+    this.link.value = "";
     this.status.textContent = "Running…";
     const current = () => generation === this.generation;
     let view;
@@ -236,7 +237,6 @@ class Lab {
     if (!current()) return;
     if (view.problem) {
       this.results.replaceChildren();
-      this.link.value = "";
       this.status.textContent = "Nothing ran: see the message beside the control.";
       this.showProblem(view.problem.field, view.problem.message);
       document.body.dataset.labReady = "1";

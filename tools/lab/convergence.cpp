@@ -45,8 +45,8 @@ void convergence_series(const Method& method, const LabModel& lab, const Truth& 
     ConvergenceRow row = convergence_row(method, lab.counts[i], run.plan.h, end, truth);
     if (i > 0) {
       const ConvergenceRow& before = series.rows[i - 1];
-      row.has_order = row.known && before.known && before.steps * 2 == row.steps && row.error > 0 &&
-                      before.error > 0 && std::isfinite(row.error) && std::isfinite(before.error);
+      row.has_order = row.known && before.known && before.steps * 2 == row.steps && row.error > 0 && before.error > 0 &&
+                      std::isfinite(row.error) && std::isfinite(before.error);
       if (row.has_order) row.order = fixed_log2(before.error / row.error);
     }
     series.rows[series.count++] = row;

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr double log2_of_e = 0x1.71547652b82fep+0;     // 1.4426950408889634
-constexpr double log10_of_2 = 0x1.34413509f79ffp-2;    // 0.30102999566398120
+constexpr double log2_of_e = 0x1.71547652b82fep+0;   // 1.4426950408889634
+constexpr double log10_of_2 = 0x1.34413509f79ffp-2;  // 0.30102999566398120
 constexpr double square_root_half = 0x1.6a09e667f3bcdp-1;
 // ln m = 2 atanh s with s = (m - 1)/(m + 1), |s| <= 0.172 for m in
 // [sqrt(1/2), sqrt(2)): the first term left out, s^27/27, is below 10^-21.

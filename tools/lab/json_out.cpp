@@ -102,6 +102,7 @@ void JsonOut::pixel(double value) {
   const long long tenths = static_cast<long long>(std::floor(value * 10 + 0.5));
   const long long magnitude = tenths < 0 ? -tenths : tenths;
   char text[32];
-  const int length = std::snprintf(text, sizeof text, "%s%lld.%lld", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
+  const int length =
+      std::snprintf(text, sizeof text, "%s%lld.%lld", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
   number_text(text, static_cast<std::size_t>(length));
 }

@@ -127,8 +127,7 @@ bool parse_steps(const char* text, LabQuery& query, QueryProblem& problem) {
   const char* digits = negative ? begin + 1 : begin;
   bool all_digits = digits < end;
   for (const char* p = digits; p < end; ++p) all_digits = all_digits && *p >= '0' && *p <= '9';
-  if (!all_digits)
-    return fail(problem, "steps", "steps: %s is not a whole number; enter one from 1 to 1000000", shown);
+  if (!all_digits) return fail(problem, "steps", "steps: %s is not a whole number; enter one from 1 to 1000000", shown);
   while (digits + 1 < end && *digits == '0') ++digits;
   const bool zero = end - digits == 1 && *digits == '0';
   if (negative && !zero)
@@ -153,8 +152,8 @@ bool parse_sha(const char* text, LabQuery& query, QueryProblem& problem) {
     const char* end = comma ? comma : p + std::strlen(p);
     const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(end - p)));
     char item[160];
-    const std::size_t item_length = static_cast<std::size_t>(end - p) < sizeof item ? static_cast<std::size_t>(end - p)
-                                                                                     : sizeof item - 1;
+    const std::size_t item_length =
+        static_cast<std::size_t>(end - p) < sizeof item ? static_cast<std::size_t>(end - p) : sizeof item - 1;
     std::memcpy(item, p, item_length);
     item[item_length] = '\0';
     char shown[64];
@@ -169,8 +168,7 @@ bool parse_sha(const char* text, LabQuery& query, QueryProblem& problem) {
     const char* hash = colon + 1;
     bool hex = static_cast<std::size_t>(end - hash) == sha256_hex_digits;
     for (const char* c = hash; hex && c < end; ++c) hex = hex_value(*c) >= 0;
-    if (!hex)
-      return fail(problem, "sha", "sha: the hash of %s is not 64 hexadecimal digits", query.methods[index]->id);
+    if (!hex) return fail(problem, "sha", "sha: the hash of %s is not 64 hexadecimal digits", query.methods[index]->id);
     if (query.sha[index][0] != '\0') return fail(problem, "sha", "sha: %s has two hashes", query.methods[index]->id);
     for (std::size_t i = 0; i < sha256_hex_digits; ++i) {
       const char c = hash[i];

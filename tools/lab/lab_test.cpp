@@ -77,12 +77,24 @@ struct CircleCase {
 // cos and sin at 50 digits (mpmath), as hi + lo.
 const CircleCase circle_cases[] = {
     {"one", {1.0, 0.0}, 0x1.14a280fb5068cp-1, -0x1.b71edcc9344bcp-55, 0x1.aed548f090ceep-1, 0x1.06374f484e288p-59},
-    {"two and a half", {2.5, 0.0}, -0x1.9a2f7ef858b7dp-1, -0x1.587cfaa17e973p-56, 0x1.326af0dcfcab1p-1,
+    {"two and a half",
+     {2.5, 0.0},
+     -0x1.9a2f7ef858b7dp-1,
+     -0x1.587cfaa17e973p-56,
+     0x1.326af0dcfcab1p-1,
      -0x1.fd42734161659p-55},
     // 600 h exactly, h = (2 pi) / 600 in doubles: 2.4e-16 short of 2 pi.
-    {"a period of oneslope's steps", {0x1.921fb54442d17p+2, 0x1.d000000000000p-52}, 0x1.0000000000000p+0,
-     -0x1.5a7d6b4a06dfdp-102, -0x1.a5313198a2e03p-51, -0x1.c1cd129024dfdp-105},
-    {"a thousand and a quarter", {1000.25, 0.0}, 0x1.5c7d948a31cf2p-2, -0x1.77d0ef4326e84p-58, 0x1.e1702343c0531p-1,
+    {"a period of the rotation's steps",
+     {0x1.921fb54442d17p+2, 0x1.d000000000000p-52},
+     0x1.0000000000000p+0,
+     -0x1.5a7d6b4a06dfdp-102,
+     -0x1.a5313198a2e03p-51,
+     -0x1.c1cd129024dfdp-105},
+    {"a thousand and a quarter",
+     {1000.25, 0.0},
+     0x1.5c7d948a31cf2p-2,
+     -0x1.77d0ef4326e84p-58,
+     0x1.e1702343c0531p-1,
      0x1.09c49d5df775fp-56},
 };
 
@@ -145,9 +157,12 @@ TEST(NumberTexts, ScientificAndDecimals) {
 }
 
 TEST(NumberTexts, AllDigitsNameTheDouble) {
-  const std::pair<double, const char*> cases[] = {
-      {0.010471975511965976, "0.010471975511965976"}, {0.0025, "0.0025000000000000001"},
-      {0.5, "0.5"}, {600, "600"}, {-2.5e-7, "-0.00000024999999999999999"}, {0.0, "0"}};
+  const std::pair<double, const char*> cases[] = {{0.010471975511965976, "0.010471975511965976"},
+                                                  {0.0025, "0.0025000000000000001"},
+                                                  {0.5, "0.5"},
+                                                  {600, "600"},
+                                                  {-2.5e-7, "-0.00000024999999999999999"},
+                                                  {0.0, "0"}};
   for (const auto& c : cases) {
     char text[max_lab_number_text + 1];
     text[format_all_digits(c.first, text)] = '\0';
@@ -166,9 +181,9 @@ TEST(LabQuery, ReadsLinksAndGivesThemBack) {
   LabQuery query;
   QueryProblem problem;
   const std::string hash(64, 'A');
-  const std::string escaped = std::string("model=") + first_program().model->id + "&methods=" +
-                              first_program().method->id + "&steps=%20%30600%20&sha=" + first_program().method->id +
-                              "%3A" + hash;
+  const std::string escaped = std::string("model=") + first_program().model->id +
+                              "&methods=" + first_program().method->id +
+                              "&steps=%20%30600%20&sha=" + first_program().method->id + "%3A" + hash;
   ASSERT_TRUE(parse_lab_query(escaped.c_str(), query, problem)) << problem.message;
   EXPECT_EQ(query.model, first_program().model);
   ASSERT_EQ(query.method_count, 1);
@@ -211,10 +226,10 @@ TEST(LabQuery, NamesWhatIsWrongBesideItsField) {
       {std::string("model=") + first_program().model->id + "&steps=1", "methods", "missing"},
       {std::string("model=") + first_program().model->id + "&methods=&steps=1", "methods", "none chosen"},
       {std::string("model=") + first_program().model->id + "&methods=leapfrog&steps=1", "methods", "\"leapfrog\""},
-      {std::string("model=") + first_program().model->id + "&methods=" + method + ",," + method + "&steps=1",
-       "methods", "empty name"},
-      {std::string("model=") + first_program().model->id + "&methods=" + method + "," + method + "&steps=1",
-       "methods", "named twice"},
+      {std::string("model=") + first_program().model->id + "&methods=" + method + ",," + method + "&steps=1", "methods",
+       "empty name"},
+      {std::string("model=") + first_program().model->id + "&methods=" + method + "," + method + "&steps=1", "methods",
+       "named twice"},
       {first_query(""), "steps", "missing"},
       {first_query("&steps="), "steps", "none given"},
       {first_query("&steps=0"), "steps", "no step at all"},
@@ -296,7 +311,7 @@ TEST(LabRun, AtTheProgramsCountIsTheProgramsOwn) {
     std::string row;
     std::string line;
     for (int skip = 0; skip < 3; ++skip) std::getline(console, row);  // banner, blank line, header
-    std::getline(table, line);                                          // the table's header
+    std::getline(table, line);                                        // the table's header
     int rows = 0;
     while (std::getline(console, row)) {
       ASSERT_TRUE(static_cast<bool>(std::getline(table, line))) << program->name;

@@ -53,15 +53,14 @@ void prepare_truth(const Model& model, const State& start, double interval, cons
   }
   const ShippedModel* shipped_one = shipped_model(model.id);
   if (shipped_one == nullptr) {
-    std::snprintf(truth.about, sizeof truth.about,
-                  "no errors: the lab knows no exact solution or reference of the %s", model.label);
+    std::snprintf(truth.about, sizeof truth.about, "no errors: the lab knows no exact solution or reference of the %s",
+                  model.label);
     return;
   }
   char path[1024];
   std::snprintf(path, sizeof path, "%s/%s.ref", references, model.id);
   char why[400];
-  if (!load_reference(path, model.id, start, reference_grid(interval), shipped_one->series, loaded, why,
-                      sizeof why)) {
+  if (!load_reference(path, model.id, start, reference_grid(interval), shipped_one->series, loaded, why, sizeof why)) {
     std::snprintf(truth.about, sizeof truth.about, "no errors: the reference did not load (%s)", why);
     return;
   }

@@ -51,9 +51,7 @@ bool shows(const Axis& axis, double value) { return std::isfinite(value) && (!ax
 
 }  // namespace
 
-int frame_width(PlotSize size) {
-  return static_cast<int>(size.width - plot_margin_left - plot_margin_right);
-}
+int frame_width(PlotSize size) { return static_cast<int>(size.width - plot_margin_left - plot_margin_right); }
 
 Axis linear_axis(double lo, double hi, double margin) {
   Axis axis{};
@@ -128,8 +126,8 @@ PlotWriter::PlotWriter(JsonOut& json, const char* id, const char* title, PlotSiz
 double PlotWriter::x_pixel(double x) const { return position(x_, x); }
 double PlotWriter::y_pixel(double y) const { return position(y_, y); }
 
-void PlotWriter::text(double x, double y, const char* align, const char* baseline, const char* words,
-                      const char* font, const char* rotate) {
+void PlotWriter::text(double x, double y, const char* align, const char* baseline, const char* words, const char* font,
+                      const char* rotate) {
   json_.begin_object();
   json_.field("kind", "text");
   json_.key("x");

@@ -69,8 +69,7 @@ bool read_header(ReferenceLines& lines, const char* model, const State& start, c
   return true;
 }
 
-bool read_values(ReferenceLines& lines, TaylorSeries series, ShippedReference& reference, char* why,
-                 std::size_t size) {
+bool read_values(ReferenceLines& lines, TaylorSeries series, ShippedReference& reference, char* why, std::size_t size) {
   while (lines.next()) {
     const char* rest = nullptr;
     double t;

@@ -220,7 +220,8 @@ int dispatch(int argc, char** argv) {
     long height;
     if (!parse_count(operands[1], 120, 4000, width) || !parse_count(operands[2], 120, 4000, height))
       return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
-    const bool whole = write_lab_view(operands[0], {static_cast<int>(width), static_cast<int>(height)}, references, stdout);
+    const bool whole =
+        write_lab_view(operands[0], {static_cast<int>(width), static_cast<int>(height)}, references, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }
@@ -237,7 +238,8 @@ int dispatch(int argc, char** argv) {
     if (!parse_lab_query(query_text, query, problem)) return usage(problem.message);
     return write_convergence_table(query, references, stdout) ? 0 : 1;
   }
-  if (std::strcmp(command, "trajectory") == 0 && (count == 3 || (count == 4 && std::strcmp(operands[3], "--progress") == 0)))
+  if (std::strcmp(command, "trajectory") == 0 &&
+      (count == 3 || (count == 4 && std::strcmp(operands[3], "--progress") == 0)))
     return trajectory(operands, count == 4);
   if (std::strcmp(command, "reference-grid") == 0 && count == 0) {
     print_reference_grid();

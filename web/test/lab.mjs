@@ -148,7 +148,8 @@ try {
       check(!bytes.equals(native(slopesRuns, ["experiment", method, model, String(Number(steps) - 1)])),
         `${what}: ${method}'s download is also the run of one step less`);
       const table = await page.locator(`pre[data-lab-table="${method}"]`).textContent();
-      check(table === lab("table", method, model, steps).toString(), `${what}: ${method}'s table is not the native one`);
+      check(table === lab("table", method, model, steps).toString(),
+        `${what}: ${method}'s table is not the native one`);
       hashes[method] = bytes;
     }
     const convergence = page.locator("pre[data-lab-convergence]");
@@ -216,9 +217,11 @@ try {
       const link = page.locator(`a[data-lab-method="${program.method}"]`);
       const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
       const kept = await readFile(join(expected, program.name, "1.txt"));
-      check((await readFile(await download.path())).equals(kept), `${program.name}: the lab's run is not its kept 1.txt`);
+      check((await readFile(await download.path())).equals(kept),
+        `${program.name}: the lab's run is not its kept 1.txt`);
       const rows = (await readFile(join(expected, program.name, "console.txt"), "utf8")).split("\n").slice(3, -1);
-      const table = (await page.locator(`pre[data-lab-table="${program.method}"]`).textContent()).split("\n").slice(1, -1);
+      const shown = await page.locator(`pre[data-lab-table="${program.method}"]`).textContent();
+      const table = shown.split("\n").slice(1, -1);
       check(rows.length === table.length && rows.every((row, i) => table[i].startsWith(row)),
         `${program.name}: the lab's table rows do not begin with its console rows`);
     }
@@ -365,4 +368,5 @@ if (failures.length > 0) {
   console.log(`lab: ${failures.length} failed`);
   process.exit(1);
 }
-console.log(`lab: every table, view and download is the native tools' bytes, links reproduce, bad input is named (chromium, ${origin})`);
+console.log("lab: every table, view and download is the native tools' bytes, links reproduce, bad input is named " +
+  `(chromium, ${origin})`);
