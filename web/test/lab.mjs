@@ -150,6 +150,8 @@ try {
       const table = await page.locator(`pre[data-lab-table="${method}"]`).textContent();
       check(table === lab("table", method, model, steps).toString(),
         `${what}: ${method}'s table is not the native one`);
+      check(table !== lab("table", method, model, String(Number(steps) - 1)).toString(),
+        `${what}: ${method}'s table is also that of one step less`);
       hashes[method] = bytes;
     }
     const convergence = page.locator("pre[data-lab-convergence]");
