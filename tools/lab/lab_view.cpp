@@ -150,7 +150,8 @@ bool cut_short = false;
 
 void field_from_text(JsonOut& json, const char* name) {
   if (text.overflowed()) {
-    std::fprintf(stderr, "slopes-lab: the %s did not fit in %zu bytes\n", name, TextBuffer::capacity);
+    std::fprintf(stderr, "slopes-lab: the %s did not fit in %lu bytes\n", name,
+                 static_cast<unsigned long>(TextBuffer::capacity));
     cut_short = true;
   }
   json.key(name);
