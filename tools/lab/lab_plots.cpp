@@ -11,7 +11,7 @@ struct Range {
   double lo = INFINITY;
   double hi = -INFINITY;
   void take(double v) {
-    if (!std::isfinite(v)) return;
+    if (!plottable(v)) return;
     if (v < lo) lo = v;
     if (v > hi) hi = v;
   }

@@ -47,17 +47,19 @@ double position(const Axis& axis, double value) {
   return axis.from + fraction * (axis.to - axis.from);
 }
 
-bool shows(const Axis& axis, double value) { return std::isfinite(value) && (!axis.log || value > 0); }
+bool shows(const Axis& axis, double value) { return plottable(value) && (!axis.log || value > 0); }
 
 }  // namespace
+
+bool plottable(double value) { return std::fabs(value) <= 1e150; }
 
 int frame_width(PlotSize size) { return static_cast<int>(size.width - plot_margin_left - plot_margin_right); }
 
 Axis linear_axis(double lo, double hi, double margin) {
   Axis axis{};
-  if (!(hi > lo)) {
+  if (!(hi - lo > 1e-150)) {
     // One value: a span of its own size around it (or 1 around zero).
-    const double half = lo != 0 ? std::fabs(lo) / 10 : 1;
+    const double half = std::fabs(lo) > 1e-150 ? std::fabs(lo) / 10 : 1;
     lo = lo - half;
     hi = hi + half;
   }
@@ -185,11 +187,13 @@ void PlotWriter::draw_ticks(const Axis& axis, bool horizontal) {
     return;
   }
   const double step = tick_value(1, axis);
-  const long long first = static_cast<long long>(std::ceil(axis.lo / step));
-  const long long last = static_cast<long long>(std::floor(axis.hi / step));
-  const int decimals = axis.exponent < 0 ? -axis.exponent : 0;
+  const double from = std::ceil(axis.lo / step);
+  const double to = std::floor(axis.hi / step);
   // About six ticks by construction; a degenerate range draws none.
-  if (!(last - first <= 60)) return;
+  if (!(to - from <= 60) || !(std::fabs(from) < 1e15)) return;
+  const long long first = static_cast<long long>(from);
+  const long long last = static_cast<long long>(to);
+  const int decimals = axis.exponent < 0 ? -axis.exponent : 0;
   for (long long i = first; i <= last; ++i) {
     const double value = tick_value(i, axis);
     label[format_decimals(value, decimals, label)] = '\0';

@@ -43,6 +43,11 @@ constexpr double plot_margin_bottom = 40;
 // The frame's width in pixels: the most points a line of the plot needs.
 int frame_width(PlotSize size);
 
+// Whether a value can be placed on a plot: finite, and below 10^150 in
+// size (a run that diverges leaves the plot there, and every span of
+// values stays finite).
+bool plottable(double value);
+
 // A linear axis over [lo, hi] grown by `margin` of its span on each side,
 // ticks at 1, 2 or 5 times a power of ten, about six of them.
 Axis linear_axis(double lo, double hi, double margin);

@@ -186,7 +186,7 @@ int reference_check(const char* model, const char* references) {
   Truth truth;
   prepare_truth(*program->model, lab.plan.y_init, lab.interval, references, truth);
   if (truth.kind != TruthKind::reference) {
-    std::fprintf(stderr, "slopes-lab: %s\n", truth.about);
+    std::fprintf(stderr, "slopes-lab: %s: no shipped reference: %s\n", model, truth.about);
     return 1;
   }
   const double largest = largest_check_difference(*truth.reference);
