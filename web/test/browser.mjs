@@ -56,7 +56,8 @@ try {
 
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => document.body.dataset.ready === "1", null, { timeout: 60000 });
-  // The lab's first runs too, so that the screenshot shows them whole.
+  // The lab's first runs too: nothing of the page is still at work when it
+  // is shot and closed.
   await page.waitForFunction(() => document.body.dataset.labReady === "1", null, { timeout: 60000 });
 
   for (const text of await page.locator('[data-stream="failure"]').allTextContents()) {
@@ -113,7 +114,8 @@ try {
     }
   }
   // The programs' part of the page; the lab's test shoots the lab.
-  const bottom = await page.evaluate(() => document.getElementById("programs").getBoundingClientRect().bottom + scrollY);
+  const bottom = await page.evaluate(() =>
+    document.getElementById("programs").getBoundingClientRect().bottom + scrollY);
   await page.screenshot({ path: screenshot, fullPage: true, clip: { x: 0, y: 0, width: 1400, height: bottom } });
 } finally {
   await browser.close();
