@@ -20,7 +20,9 @@ namespace {
 std::vector<double> printed_values() {
   std::vector<double> values;
   for (const RunPlan& plan : {oneslope_plan(), fourslope_plan()}) {
-    walk_fixed_steps(plan, [&values](long, double t, const State& y) { values.insert(values.end(), {t, y[0], y[1]}); });
+    walk_fixed_steps(plan, [&values](long, double t, const State& y) {
+      values.insert(values.end(), {t, y[0], y[1]});
+    });
   }
   return values;
 }
@@ -62,7 +64,9 @@ void BM_format_general(benchmark::State& state) { run_format(state, format_gener
 void BM_snprintf_g9(benchmark::State& state) {
   run_format(state, [](double v, char* out) { return std::snprintf(out, max_number_text, "%.9g", v); });
 }
-void BM_format_fixed(benchmark::State& state) { run_format(state, format_fixed); }
+void BM_format_fixed(benchmark::State& state) {
+  run_format(state, [](double v, char* out) { return format_fixed_ending_at(v, out + max_file_text) - out; });
+}
 void BM_snprintf_f6(benchmark::State& state) {
   run_format(state, [](double v, char* out) { return std::snprintf(out, max_number_text + 16, "%.6f", v); });
 }
