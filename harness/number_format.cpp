@@ -1,8 +1,10 @@
 #include "number_format.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "binary64.hpp"
 #include "decimal17.hpp"
@@ -361,57 +363,63 @@ NUMBER_FORMAT_SLOW_PATH Rounded console_digits_slowly(double magnitude) {
   return {digits, exponent};
 }
 
-// The text of the rounded digits, then blanks up to max_console_text:
-// fixed notation for -4 <= X < P, else one digit, the rest after the point,
-// and "e+000". Every copy has a constant length: the text is laid out over
-// blanks, the digits' dropped zeros turned to blanks first, and the whole
-// moved to out at once, after the sign if it has one.
-std::size_t put_general(char* out, Rounded rounded, bool negative) {
-  const int exponent = rounded.exponent;
-  const bool fixed = exponent >= -4 && exponent < console_precision;
-  char digits[2 * console_precision];
-  std::memset(digits, ' ', sizeof digits);
-  put_fixed_digits<console_precision>(digits, rounded.digits);
-  // Zeros after the point are dropped; in fixed notation the integer
-  // digits stay.
-  const int kept = fixed && exponent > 0 ? exponent + 1 : 1;
-  int significant = console_precision;
-  while (significant > kept && digits[significant - 1] == '0') digits[--significant] = ' ';
+// The layouts of the rounded digits, written over blanks: the digits with
+// their point where it goes, the zeros after the point (and a bare point)
+// blanked out again. Each returns the text's length.
 
-  char text[1 + max_console_text + console_precision];
-  std::memset(text, ' ', sizeof text);
-  text[0] = '-';
-  char* const p = text + 1;
-  int length;
-  if (fixed && exponent >= 0) {
-    // The first X + 1 digits, the point, the rest moved one place right.
-    std::memcpy(p, digits, console_precision);
-    length = exponent + 1;
-    if (significant > length) {
-      std::memcpy(p + exponent + 2, digits + exponent + 1, console_precision - 1);
-      p[exponent + 1] = '.';
-      length = significant + 1;
-    }
-  } else if (fixed) {
-    // "0.", -X - 1 zeros, the digits.
-    std::memcpy(p, "0.000", 5);
-    std::memcpy(p + 1 - exponent, digits, console_precision);
-    length = 1 - exponent + significant;
+// Fixed notation with `point` = X + 1 integer digits, 1 <= point <= P.
+template <int point>
+std::size_t put_integer_and_fraction(char* p, std::uint32_t digits) {
+  put_fixed_digits<console_precision, point>(p, digits);
+  if (point == console_precision) return console_precision;
+  int length = console_precision + 1;
+  while (p[length - 1] == '0') p[--length] = ' ';
+  if (p[length - 1] == '.') p[--length] = ' ';
+  return static_cast<std::size_t>(length);
+}
+
+template <std::size_t... x>
+constexpr std::array<std::size_t (*)(char*, std::uint32_t), sizeof...(x)> integer_and_fraction_writers(
+    std::index_sequence<x...>) {
+  return {put_integer_and_fraction<static_cast<int>(x) + 1>...};
+}
+// One for each X from 0 to P - 1.
+constexpr auto put_with_integer_digits =
+    integer_and_fraction_writers(std::make_index_sequence<console_precision>());
+
+// Fixed notation for -4 <= X < 0: "0.", -X - 1 zeros, the digits.
+std::size_t put_fraction(char* p, std::uint32_t digits, int exponent) {
+  std::memcpy(p, "0.000", 5);
+  put_fixed_digits<console_precision>(p + 1 - exponent, digits);
+  int length = 1 - exponent + console_precision;
+  while (p[length - 1] == '0') p[--length] = ' ';
+  return static_cast<std::size_t>(length);
+}
+
+// Exponent notation: one digit, the rest after the point, "e+000".
+std::size_t put_with_exponent(char* p, std::uint32_t digits, int exponent) {
+  const std::size_t length = put_integer_and_fraction<1>(p, digits);
+  p[length] = 'e';
+  p[length + 1] = exponent < 0 ? '-' : '+';
+  put_fixed_digits<3>(p + length + 2, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent));
+  return length + 5;
+}
+
+// The text: fixed notation for -4 <= X < P, else exponent notation.
+std::size_t put_general(char* out, Rounded rounded, bool negative) {
+  std::memset(out, ' ', max_console_text);
+  out[0] = '-';
+  char* const p = out + (negative ? 1 : 0);
+  const int exponent = rounded.exponent;
+  std::size_t length;
+  if (exponent >= 0 && exponent < console_precision) {
+    length = put_with_integer_digits[static_cast<std::size_t>(exponent)](p, rounded.digits);
+  } else if (exponent < 0 && exponent >= -4) {
+    length = put_fraction(p, rounded.digits, exponent);
   } else {
-    p[0] = digits[0];
-    length = 1;
-    if (significant > 1) {
-      p[1] = '.';
-      std::memcpy(p + 2, digits + 1, console_precision - 1);
-      length = significant + 1;
-    }
-    p[length] = 'e';
-    p[length + 1] = exponent < 0 ? '-' : '+';
-    put_fixed_digits<3>(p + length + 2, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent));
-    length += 5;
+    length = put_with_exponent(p, rounded.digits, exponent);
   }
-  std::memcpy(out, negative ? text : p, max_console_text);
-  return static_cast<std::size_t>(length) + (negative ? 1 : 0);
+  return length + (negative ? 1 : 0);
 }
 
 }  // namespace

@@ -13,10 +13,12 @@ struct WideProduct {
   std::uint64_t low;
 };
 
-// WIDE_PRODUCT_PORTABLE tests, on a 64-bit build, the four 32-bit products
-// that targets without 128-bit integers (i386, 32-bit ARM) take.
+// Four products of 32-bit halves where the target has no 128-bit integers
+// (i386, 32-bit ARM), and in WebAssembly, whose 128-bit integers are a call
+// into the runtime that costs more than the four products inline.
+// WIDE_PRODUCT_PORTABLE tests that path on a 64-bit build.
 inline WideProduct wide_product(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__) && !defined(WIDE_PRODUCT_PORTABLE)
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__) && !defined(WIDE_PRODUCT_PORTABLE)
   __extension__ typedef unsigned __int128 uint128;
   const uint128 product = static_cast<uint128>(a) * b;
   return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
