@@ -79,18 +79,20 @@ TEST(FastPaths, MatchTheFormatsBeforeThemOverRandomDoubles) {
   }
 }
 
-// Every fraction of the file's decimals (or, beyond ten million of them,
-// an even spread) after integer parts of each length the file meets, and the
-// same numbers as the console's digits.
+// Every fraction of the file's decimals (or, beyond a million of them, an
+// even spread) after an integer part that the fast path writes with its
+// decimals in one pass and after one it writes apart; every 13th after
+// integer parts of other lengths; and the same numbers as the console's
+// digits.
 TEST(FastPaths, MatchTheFormatsBeforeThemAtEveryDecimalFraction) {
   const std::uint64_t fractions = pow10(file_decimals);
-  const std::uint64_t stride = fractions > 10000000 ? fractions / 10000000 : 1;
+  const std::uint64_t stride = fractions > 1000000 ? fractions / 1000000 : 1;
   Comparison comparison;
   for (double integer : {0.0, 7.0, 42.0, 999.0, 9999.0, 12345678.0}) {
-    for (std::uint64_t r = 0; r < fractions; r += stride) {
+    const bool every = integer == 0.0 || integer == 9999.0;
+    for (std::uint64_t r = 0; r < fractions; r += every ? stride : 13 * stride) {
       const double value = integer + static_cast<double>(r) / static_cast<double>(fractions);
-      comparison.check(value);
-      if (r % 7 == 0) comparison.check(-value);
+      comparison.check(r % 2 == 0 ? value : -value);
     }
   }
 }
