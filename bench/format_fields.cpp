@@ -8,9 +8,10 @@
 //                                the padding and the line's write included
 //   reference-file, ...-console  the formats as they were before their fast
 //                                paths (tests/reference_number_format.hpp)
-//   to_chars-file, ...-console   std::to_chars, fixed 6 and general 9
-//   fmt-file, fmt-console        {fmt}: "{:.6f}" and "{:.9g}"
-//   double-conversion-file, ...  ToFixed(6) and ToPrecision(9)
+//   to_chars-file, ...-console   std::to_chars, fixed and general notation
+//   fmt-file, fmt-console        {fmt}: "{:.6f}" and "{:.9g}" (the counts
+//                                those of harness/number_format.hpp)
+//   double-conversion-file, ...  ToFixed and ToPrecision
 //   none                         the loop alone
 // (the libraries' texts differ from the project's in their rounding and
 // their exponents; they are here for their cost). A mode whose library was

@@ -79,20 +79,24 @@ std::size_t file_text(double value, char* out) {
 
 void BM_format_general(benchmark::State& state) { run_format(state, format_general); }
 void BM_reference_general(benchmark::State& state) { run_format(state, reference::format_general); }
-void BM_snprintf_g9(benchmark::State& state) {
-  run_format(state, [](double v, char* out) { return std::snprintf(out, max_number_text, "%.9g", v); });
+void BM_snprintf_general(benchmark::State& state) {
+  run_format(state, [](double v, char* out) {
+    return std::snprintf(out, max_number_text, "%.*g", console_precision, v);
+  });
 }
-void BM_to_chars_g9(benchmark::State& state) {
+void BM_to_chars_general(benchmark::State& state) {
   run_format(state, [](double v, char* out) {
     return std::to_chars(out, out + max_number_text, v, std::chars_format::general, console_precision).ptr;
   });
 }
 void BM_format_fixed(benchmark::State& state) { run_format(state, file_text); }
 void BM_reference_fixed(benchmark::State& state) { run_format(state, reference::format_fixed); }
-void BM_snprintf_f6(benchmark::State& state) {
-  run_format(state, [](double v, char* out) { return std::snprintf(out, max_number_text, "%.6f", v); });
+void BM_snprintf_fixed(benchmark::State& state) {
+  run_format(state, [](double v, char* out) {
+    return std::snprintf(out, max_number_text, "%.*f", file_decimals, v);
+  });
 }
-void BM_to_chars_f6(benchmark::State& state) {
+void BM_to_chars_fixed(benchmark::State& state) {
   run_format(state, [](double v, char* out) {
     return std::to_chars(out, out + max_number_text, v, std::chars_format::fixed, file_decimals).ptr;
   });
@@ -100,43 +104,43 @@ void BM_to_chars_f6(benchmark::State& state) {
 
 BENCHMARK(BM_format_general)->Arg(0)->Arg(1);
 BENCHMARK(BM_reference_general)->Arg(0)->Arg(1);
-BENCHMARK(BM_snprintf_g9)->Arg(0)->Arg(1);
-BENCHMARK(BM_to_chars_g9)->Arg(0)->Arg(1);
+BENCHMARK(BM_snprintf_general)->Arg(0)->Arg(1);
+BENCHMARK(BM_to_chars_general)->Arg(0)->Arg(1);
 BENCHMARK(BM_format_fixed)->Arg(0)->Arg(1);
 BENCHMARK(BM_reference_fixed)->Arg(0)->Arg(1);
-BENCHMARK(BM_snprintf_f6)->Arg(0)->Arg(1);
-BENCHMARK(BM_to_chars_f6)->Arg(0)->Arg(1);
+BENCHMARK(BM_snprintf_fixed)->Arg(0)->Arg(1);
+BENCHMARK(BM_to_chars_fixed)->Arg(0)->Arg(1);
 
 #if defined(HAVE_FMT)
-void BM_fmt_g9(benchmark::State& state) {
+void BM_fmt_general(benchmark::State& state) {
   run_format(state, [](double v, char* out) { return fmt::format_to(out, "{:.{}g}", v, console_precision); });
 }
-void BM_fmt_f6(benchmark::State& state) {
+void BM_fmt_fixed(benchmark::State& state) {
   run_format(state, [](double v, char* out) { return fmt::format_to(out, "{:.{}f}", v, file_decimals); });
 }
-BENCHMARK(BM_fmt_g9)->Arg(0)->Arg(1);
-BENCHMARK(BM_fmt_f6)->Arg(0)->Arg(1);
+BENCHMARK(BM_fmt_general)->Arg(0)->Arg(1);
+BENCHMARK(BM_fmt_fixed)->Arg(0)->Arg(1);
 #endif
 
 #if defined(HAVE_DOUBLE_CONVERSION)
 const double_conversion::DoubleToStringConverter converter(
     double_conversion::DoubleToStringConverter::NO_FLAGS, "inf", "nan", 'e', -5, 9, 0, 0);
-void BM_double_conversion_g9(benchmark::State& state) {
+void BM_double_conversion_general(benchmark::State& state) {
   run_format(state, [](double v, char* out) {
     double_conversion::StringBuilder builder(out, static_cast<int>(max_number_text));
     converter.ToPrecision(v, console_precision, &builder);
     return builder.position();
   });
 }
-void BM_double_conversion_f6(benchmark::State& state) {
+void BM_double_conversion_fixed(benchmark::State& state) {
   run_format(state, [](double v, char* out) {
     double_conversion::StringBuilder builder(out, static_cast<int>(max_number_text));
     converter.ToFixed(v, file_decimals, &builder);
     return builder.position();
   });
 }
-BENCHMARK(BM_double_conversion_g9)->Arg(0)->Arg(1);
-BENCHMARK(BM_double_conversion_f6)->Arg(0)->Arg(1);
+BENCHMARK(BM_double_conversion_general)->Arg(0)->Arg(1);
+BENCHMARK(BM_double_conversion_fixed)->Arg(0)->Arg(1);
 #endif
 
 }  // namespace

@@ -168,27 +168,40 @@ std::size_t format_non_finite(double value, char* out) {
 //   requires: C an integer below 2^64, so file_min_shift <= s <= file_max_shift.
 //
 // The digits rule's first rounding works at the 17th significant digit,
-// whose unit is at most value * 10^-16; in 2^-64 units of 10^-d, half of it
-// is below 2^(116 - s) / 10^(16 - d) <= 2^(file_window_exponent - s). The
-// tie (U + 1/2) * 10^-d and U * 10^-d have at most 17 digits while
+// whose unit is at most value * 10^-16 < 2^(53 - s) * 10^-16; in 2^-64
+// units of 10^-d, half of it is below 2^(116 - s) / 10^(16 - d), whose
+// floor is file_window_top >> (s - file_min_shift). The tie
+// (U + 1/2) * 10^-d and U * 10^-d have at most 17 digits while
 // value < 10^(16 - d), so the first rounding leaves them in place and moves
 // no value across them: only a value within that half unit below the tie can
 // land on it and be rounded up where the exact value rounds down.
-//   requires: 2^(53 - file_min_shift) <= 10^(16 - d), and a window shift of
-//   at most 63.
+//   requires: 2^(53 - file_min_shift) <= 10^(16 - d), and a window of at
+//   most 2^63, half the low word.
+
+// floor(2^n / d) for n < 128 and a quotient below 2^64, by long division;
+// 0 where the quotient would not fit.
+constexpr std::uint64_t power_of_two_over(int n, std::uint64_t d) {
+  std::uint64_t quotient = 0, remainder = 0;
+  for (int bit = n; bit >= 0; --bit) {
+    const bool top = remainder >> 63 != 0;
+    remainder = remainder * 2 + (bit == n ? 1 : 0);
+    const bool subtract = top || remainder >= d;
+    if (subtract) remainder -= d;
+    if (quotient >> 63 != 0) return 0;
+    quotient = quotient * 2 + (subtract ? 1 : 0);
+  }
+  return quotient;
+}
+
 constexpr int file_pow5_bits = bit_width(pow5(file_decimals));
-constexpr int file_window_exponent = 116 - (bit_width(pow10(16 - file_decimals)) - 1);
 constexpr int file_max_shift = 64 + file_decimals;
-constexpr int file_min_shift = file_decimals + file_pow5_bits > file_window_exponent - half_shift
-                                   ? file_decimals + file_pow5_bits
-                                   : file_window_exponent - half_shift;
+constexpr int file_min_shift = file_decimals + file_pow5_bits;
+constexpr std::uint64_t file_window_top = power_of_two_over(116 - file_min_shift, pow10(16 - file_decimals));
 static_assert(file_decimals >= 1, "a fixed notation with decimals");
 static_assert(file_min_shift <= file_max_shift, "a fast path exists");
 static_assert(53 - file_min_shift <= bit_width(pow10(16 - file_decimals)) - 1,
               "the ties of the fast path's values have at most 17 digits");
-static_assert(file_window_exponent - file_min_shift <= half_shift &&
-                  file_window_exponent - file_max_shift >= 0,
-              "the window is one bit of the low word");
+static_assert(file_window_top != 0 && file_window_top <= one_half, "the window is at most half the low word");
 
 // For a magnitude of 2^(52 - file_min_shift) down to 2^(52 - file_max_shift)
 // (2^-18 <= value < 2^33 for 6 decimals): the value in units of 10^-d
@@ -204,8 +217,7 @@ bool file_units_fast(std::uint64_t magnitude_bits, std::uint64_t& units) {
   // Below the half by less than the window; wraps round to at least 2^63
   // from the half up.
   const std::uint64_t below_half = (one_half - 1) - product.low;
-  const std::uint64_t window =
-      (std::uint64_t{1} << (file_window_exponent - s)) >> NUMBER_FORMAT_WINDOW_NARROWED_BY;
+  const std::uint64_t window = file_window_top >> (s - file_min_shift + NUMBER_FORMAT_WINDOW_NARROWED_BY);
   if (below_half < window) return false;
   units = product.high + (product.low >> half_shift);
   return true;

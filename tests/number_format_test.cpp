@@ -136,7 +136,7 @@ TEST(FileFormat, FollowsTheDigitsRule) {
       {-0.0078125, "-0.0078125"},
       // an exact tie at the 18th significant digit, found without expanding it
       {10000000000.0078125, "10000000000.007813"},
-      // 17 digits that end in a tie at the sixth decimal first
+      // with 6 decimals, 17 digits that land on a tie at the last decimal
       {0.1234565, "0.12345650000000000"},
       {0.99999949999999993, "0.99999949999999993"},
       {0.9999995, "0.99999950000000004"},

@@ -3,19 +3,21 @@
 // The number formats as they were before their fast paths: every field
 // through the 17-digit conversion, then rounded once more by division. Kept
 // as the reference that the fast paths must match byte for byte (tests) and
-// beat (benchmarks); it shares only to_decimal17 with them.
+// beat (benchmarks); it shares only to_decimal17 and the counts of digits
+// with them.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "harness/decimal17.hpp"
+#include "harness/number_format.hpp"
 
 namespace reference {
 
-constexpr int general_precision = 9;
-constexpr int fixed_decimals = 6;
-constexpr std::size_t max_number_text = 317;
+constexpr int general_precision = console_precision;
+constexpr int fixed_decimals = file_decimals;
+constexpr std::size_t max_number_text = ::max_number_text;
 
 constexpr std::uint64_t powers_of_10[] = {
     UINT64_C(1),
@@ -68,14 +70,6 @@ char* put_digit_pairs(char* out, Unsigned value, int count) {
 inline char* put_digits(char* out, std::uint64_t value, int count) {
   if (value <= UINT32_MAX) return put_digit_pairs(out, static_cast<std::uint32_t>(value), count);
   return put_digit_pairs(out, value, count);
-}
-
-// The six decimals, below 10^6, as three pairs.
-inline void put_six_digits(char* out, std::uint32_t value) {
-  const std::uint32_t last_four = value % 10000;
-  std::memcpy(out, digit_pairs + 2 * (value / 10000), 2);
-  std::memcpy(out + 2, digit_pairs + 2 * (last_four / 100), 2);
-  std::memcpy(out + 4, digit_pairs + 2 * (last_four % 100), 2);
 }
 
 // The digits of value, at least one, ending just before `end`; returns
@@ -188,9 +182,8 @@ inline char* format_fixed_ending_at(double value, char* end) {
         surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus);
     const auto fraction = static_cast<std::uint32_t>(units % powers_of_10[fixed_decimals]);
     const std::uint64_t integer = units / powers_of_10[fixed_decimals];
-    static_assert(fixed_decimals == 6, "the decimals are written as three pairs");
     p -= fixed_decimals;
-    put_six_digits(p, fraction);
+    put_digits(p, fraction, fixed_decimals);
     *--p = '.';
     p = integer <= UINT32_MAX ? put_digits_backward(p, static_cast<std::uint32_t>(integer))
                               : put_digits_backward(p, integer);
