@@ -47,23 +47,41 @@
 
 namespace {
 
-// A field's text lands here; what the loop keeps of it (its length and one
-// byte) stops the compiler from dropping the work.
+// A field's text lands here. The text is handed to an empty asm statement
+// that may read all memory, so that no build drops the writing of a digit
+// nobody reads; the checksum of lengths and first bytes is kept likewise.
 struct Sink {
   char text[max_number_text + 64];
   std::uint64_t checksum = 0;
-  void keep(std::size_t length) { checksum += length + static_cast<unsigned char>(text[0]); }
+  void keep(std::size_t length) { keep(text, length); }
+  void keep(const char* start, std::size_t length) {
+    checksum += length + static_cast<unsigned char>(*start);
+#if defined(__GNUC__)
+    asm volatile("" : : "r"(start) : "memory");
+#endif
+  }
 };
-
-using Format = void (*)(double, Sink&);
 
 void none(double value, Sink& sink) { sink.keep(value < 0); }
 
 void file_text(double value, Sink& sink) {
   char* const end = sink.text + sizeof sink.text;
   const char* start = format_fixed_ending_at(value, end);
-  sink.checksum += static_cast<std::size_t>(end - start) + static_cast<unsigned char>(*start);
+  sink.keep(start, static_cast<std::size_t>(end - start));
 }
+// PASSES passes of one format over the values, the format called directly
+// so that the loop around a field costs little in every build.
+using Passes = std::uint64_t (*)(const std::vector<double>&, long);
+
+template <void (*format)(double, Sink&)>
+std::uint64_t passes_of(const std::vector<double>& values, long passes) {
+  Sink sink;
+  for (long pass = 0; pass < passes; ++pass) {
+    for (double value : values) format(value, sink);
+  }
+  return sink.checksum;
+}
+
 void console_text(double value, Sink& sink) { sink.keep(format_general(value, sink.text)); }
 
 void reference_file(double value, Sink& sink) { sink.keep(reference::format_fixed(value, sink.text)); }
@@ -110,27 +128,27 @@ void double_conversion_console(double value, Sink& sink) {
 
 struct Mode {
   const char* name;
-  Format format;  // null where the library was not built in
+  Passes passes;  // null where the library was not built in
 };
 
 const Mode modes[] = {
-    {"none", none},
-    {"file", file_text},
-    {"console", console_text},
-    {"reference-file", reference_file},
-    {"reference-console", reference_console},
-    {"to_chars-file", to_chars_file},
-    {"to_chars-console", to_chars_console},
+    {"none", passes_of<none>},
+    {"file", passes_of<file_text>},
+    {"console", passes_of<console_text>},
+    {"reference-file", passes_of<reference_file>},
+    {"reference-console", passes_of<reference_console>},
+    {"to_chars-file", passes_of<to_chars_file>},
+    {"to_chars-console", passes_of<to_chars_console>},
 #if defined(HAVE_FMT)
-    {"fmt-file", fmt_file},
-    {"fmt-console", fmt_console},
+    {"fmt-file", passes_of<fmt_file>},
+    {"fmt-console", passes_of<fmt_console>},
 #else
     {"fmt-file", nullptr},
     {"fmt-console", nullptr},
 #endif
 #if defined(HAVE_DOUBLE_CONVERSION)
-    {"double-conversion-file", double_conversion_file},
-    {"double-conversion-console", double_conversion_console},
+    {"double-conversion-file", passes_of<double_conversion_file>},
+    {"double-conversion-console", passes_of<double_conversion_console>},
 #else
     {"double-conversion-file", nullptr},
     {"double-conversion-console", nullptr},
@@ -200,15 +218,11 @@ long format_passes(const std::string& mode, long passes, const std::vector<doubl
     if (mode == candidate.name) chosen = &candidate;
   }
   if (chosen == nullptr) std::exit(usage());
-  if (chosen->format == nullptr) {
+  if (chosen->passes == nullptr) {
     std::fprintf(stderr, "format_fields: %s was not built in (its library was not found)\n", chosen->name);
     std::exit(3);
   }
-  Sink sink;
-  for (long pass = 0; pass < passes; ++pass) {
-    for (double value : values) chosen->format(value, sink);
-  }
-  kept_checksum = sink.checksum;
+  kept_checksum = chosen->passes(values, passes);
   return passes * static_cast<long>(values.size());
 }
 
