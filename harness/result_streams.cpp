@@ -20,14 +20,14 @@ static_assert(max_console_text <= width, "every console text fits its field");
 // 10^n, exactly, for n <= 22.
 constexpr double power_of_ten(int n) { return n == 0 ? 1.0 : 10.0 * power_of_ten(n - 1); }
 // The file texts of smaller magnitudes fit a field: a sign, up to
-// width - 2 - file_decimals integer digits (the rounding of a value just
-// below the bound reaches the last), the point and the decimals.
+// width - 2 - file_decimals integer digits (a value just below the bound
+// may round up to the bound itself), the point and the decimals.
 constexpr double fits_file_field = power_of_ten(static_cast<int>(width) - 3 - file_decimals);
 static_assert(width >= 3 + file_decimals, "a field holds a sign, a digit, the point and the decimals");
 
-// A padded field is one copy of fixed size: the text stands next to a run of
-// blanks as wide as the field, after it when left-adjusted, before it when
-// right-adjusted.
+// A field apart, where its row cannot be written in place (below), is one
+// copy of fixed size: the text stands next to a run of blanks as wide as
+// the field, after it when left-adjusted, before it when right-adjusted.
 void put_left_adjusted(OutputChannel& out, double value) {
   char field[width];
   std::memset(field, ' ', width);
