@@ -108,7 +108,10 @@ FieldMatch match_field(double value, const Field& field, const ColumnFormat& for
   if (format.kind == ColumnFormat::Kind::hexadecimal) {
     const long long run = ordered(bits_of(value)), table = ordered(field.digits);
     if (!std::isfinite(value)) return {false, INFINITY};
-    return {bits_of(value) == field.digits, static_cast<double>(table) - static_cast<double>(run)};
+    // Apart by less than 2^63 when on one side of zero: exact in integers.
+    const bool one_side = (table >= 0) == (run >= 0);
+    const double ulps = one_side ? static_cast<double>(table - run) : static_cast<double>(table) - static_cast<double>(run);
+    return {bits_of(value) == field.digits, ulps};
   }
   int run_place = 0;
   const DecimalValue run = printed(value, format, &run_place);

@@ -30,8 +30,12 @@ bool is_non_finite_word(const char* begin, const char* end) {
          equals_word(begin, end, "nan(ind)") || equals_word(begin, end, "1.#inf") || equals_word(begin, end, "1.#qnan");
 }
 
-// Decimal exponents beyond these name no double (nor its 17 digits).
-constexpr long max_exponent_magnitude = 400;
+// Leading digits beyond these places name no double: above the largest,
+// below the smallest subnormal. Places of zeros and of digits after the
+// 17th reach further.
+constexpr long max_leading_place = 308;
+constexpr long min_leading_place = -324;
+constexpr long max_place_magnitude = 800;
 
 // The exponent after 'e' or 'p': an optional sign and at least one digit.
 bool read_exponent(const char* p, const char* end, long& exponent) {
@@ -158,9 +162,9 @@ FieldError read_field(const char* begin, const char* end, Field& field) {
     place = exponent - decimals;
   } else {
     const long lead = leading_exponent(digits, 0) + place;
-    if (lead > max_exponent_magnitude || lead < -max_exponent_magnitude) return FieldError::out_of_range;
+    if (lead > max_leading_place || lead < min_leading_place) return FieldError::out_of_range;
   }
-  if (place < -2 * max_exponent_magnitude || place > max_exponent_magnitude) return FieldError::out_of_range;
+  if (place < -max_place_magnitude || place > max_place_magnitude) return FieldError::out_of_range;
   std::uint8_t flags = negative ? Field::negative : 0;
   if (with_exponent) flags |= Field::with_exponent;
   if (truncated) flags |= Field::truncated;
