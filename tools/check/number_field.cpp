@@ -168,6 +168,7 @@ FieldError read_field(const char* begin, const char* end, Field& field) {
   std::uint8_t flags = negative ? Field::negative : 0;
   if (with_exponent) flags |= Field::with_exponent;
   if (truncated) flags |= Field::truncated;
+  if (seen_point) flags |= Field::point;
   field = {digits, static_cast<std::int32_t>(place), static_cast<std::uint16_t>(decimals > 65535 ? 65535 : decimals),
            static_cast<std::uint8_t>(significant > 255 ? 255 : significant), flags};
   return FieldError::none;

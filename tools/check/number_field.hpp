@@ -24,6 +24,7 @@ struct Field {
   // More than 19 significant digits, not all zeros after the 19th: digits
   // and place hold the first 19 only.
   static constexpr std::uint8_t truncated = 8;
+  static constexpr std::uint8_t point = 16;  // written with a decimal point
 
   bool is(std::uint8_t flag) const { return (flags & flag) != 0; }
 };

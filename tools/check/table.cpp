@@ -102,21 +102,29 @@ std::string field_problem(FieldError error, const Token& token) {
 // vertical tab and form feed.
 bool is_binary(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f; }
 
+// A column is in fixed notation when its fields all have one count of
+// decimals, but for the initial state's when written as a whole number
+// without a point (typed by hand: "0 10000 0").
 void infer_formats(Table& table) {
   int significant = 0;
   bool fixed[columns];
   for (int c = 0; c < columns; ++c) {
     const Field& first = table.rows[0].field[c];
     fixed[c] = !first.is(Field::hexadecimal);
+    int decimals = -1;
     for (const TableRow& row : table.rows) {
       const Field& field = row.field[c];
-      if (field.is(Field::with_exponent) || field.decimals != first.decimals) fixed[c] = false;
+      if (field.is(Field::with_exponent)) fixed[c] = false;
+      if (&row == &table.rows[0] && field.decimals == 0 && !field.is(Field::point)) continue;
+      if (decimals >= 0 && field.decimals != decimals) fixed[c] = false;
+      decimals = field.decimals;
     }
     if (first.is(Field::hexadecimal)) {
       table.format[c] = {ColumnFormat::Kind::hexadecimal, 0};
-    } else if (fixed[c]) {
-      table.format[c] = {ColumnFormat::Kind::fixed, first.decimals};
+    } else if (fixed[c] && decimals >= 0) {
+      table.format[c] = {ColumnFormat::Kind::fixed, decimals};
     } else {
+      fixed[c] = false;
       for (const TableRow& row : table.rows)
         if (row.field[c].significant > significant) significant = row.field[c].significant;
     }

@@ -103,11 +103,13 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
     return a.units < b.units;
   });
   std::size_t chosen = nearest.index;
+  TimeColumnCheck times(table);
   for (const Ranked& candidate : ranked) {
     std::vector<const char*> tried;
     std::vector<NamedVariant> reproducing;
     for (const Trial& trial : variant_trials(runs[candidate.index], table)) {
       if (tried.empty() || std::strcmp(tried.back(), trial.id) != 0) tried.push_back(trial.id);
+      if (!times.matches(trial.times, trial.layout)) continue;
       FirstDifference first(table);
       trial.walk(first);
       if (first.reproduces()) reproducing.push_back({trial.id, trial.detail});

@@ -31,16 +31,18 @@ const Readable readable[] = {
      2, {Kind::fixed, 6}, {Kind::fixed, 6}, ""},
     {"console", "Programma C++ PROSTOI METOD EILERA \n\nt                   y0                  y1                  \n"
                 "0                   10000               0                   \n"
-                "0.314159265         9526.25697          3095.14758          \n",
-     2, {Kind::significant, 9}, {Kind::significant, 9}, "Programma C++ PROSTOI METOD EILERA "},
-    {"commas_and_tabs", "t,y0,y1\n0,\t10000.00,\t0.00\n0.0105, 10000.00, 104.72\n", 2, {Kind::significant, 3},
+                "0.314159265         9526.25697          3095.14758          \n"
+                "6.28318531          10334.4394          -2.37341785         \n",
+     3, {Kind::significant, 9}, {Kind::significant, 9}, "Programma C++ PROSTOI METOD EILERA "},
+    {"commas_and_tabs", "t,y0,y1\n0,\t10000.00,\t0.00\n0.0105, 10000.00, 104.72\n", 2, {Kind::fixed, 4},
      {Kind::fixed, 2}, "t,y0,y1"},
     {"exponents", "0.000000e+00 1.000000e+04 0.000000e+00\n1.047198e-02 1.000000e+04 1.047198e+02\n", 2,
      {Kind::significant, 7}, {Kind::significant, 7}, ""},
     {"hexadecimal", "0x0.0000000000000p+0 0x1.3880000000000p+13 0x0.0000000000000p+0\n"
                     "0x1.57254c2c98977p-7 0x1.3880000000000p+13 -0x1.a2e1077c7044ep+6\n",
      2, {Kind::hexadecimal, 0}, {Kind::hexadecimal, 0}, ""},
-    {"old_mac_line_ends_no_last_end", "0 1 2\r0.5 1.5 2.5", 2, {Kind::significant, 2}, {Kind::significant, 2}, ""},
+    {"old_mac_line_ends_no_last_end", "0 1 2\r0.5 1.5 2.5", 2, {Kind::fixed, 1}, {Kind::fixed, 1}, ""},
+    {"general_notation", "0 1 2\n0.5 1.5 2.5\n1 15 25\n", 3, {Kind::significant, 2}, {Kind::significant, 2}, ""},
 };
 
 class Reads : public ::testing::TestWithParam<Readable> {};

@@ -55,7 +55,8 @@ std::string decimal_text(const DecimalValue& value) {
 
 void add_plan_trial(std::vector<Trial>& trials, const char* id, std::string detail, const RunPlan& plan,
                     const Layout& layout) {
-  trials.push_back({id, std::move(detail), [plan, layout](RowSink& sink) { walk_plan(plan, layout, sink); }});
+  trials.push_back({id, std::move(detail), {TimeColumn::Rule::running_sum, plan.h}, layout,
+                    [plan, layout](RowSink& sink) { walk_plan(plan, layout, sink); }});
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ std::vector<Trial> variant_trials(const Candidate& run, const Table& table) {
   const long steps = run.experiment.steps;
 
   trials.push_back({"time-n-h", "t after n steps taken as n*h, not as the running sum h + h + ... + h",
-                    [plan, layout](RowSink& sink) { walk_time_as_product(plan, layout, sink); }});
+                    {TimeColumn::Rule::product, plan.h}, layout, [plan, layout](RowSink& sink) { walk_time_as_product(plan, layout, sink); }});
 
   if (std::strcmp(model, "rotation") == 0) {
     for (const std::string& pi_text : pi_texts()) {
@@ -106,7 +107,7 @@ std::vector<Trial> variant_trials(const Candidate& run, const Table& table) {
   if (y0.kind != ColumnFormat::Kind::hexadecimal || y1.kind != ColumnFormat::Kind::hexadecimal) {
     const std::string as = describe(y0) == describe(y1) ? describe(y0) : describe(y0) + " and " + describe(y1);
     trials.push_back({"rounded-states", "each state rounded to " + as + " before the next step",
-                      [plan, y0, y1, layout](RowSink& sink) { walk_rounded_states(plan, y0, y1, layout, sink); }});
+                      {TimeColumn::Rule::running_sum, plan.h}, layout, [plan, y0, y1, layout](RowSink& sink) { walk_rounded_states(plan, y0, y1, layout, sink); }});
   }
 
   const StepperOf<float> float_stepper = single_precision_stepper(method);
@@ -116,7 +117,7 @@ std::vector<Trial> variant_trials(const Candidate& run, const Table& table) {
     const SinglePrecisionRun single{float_stepper, float_rhs, float_step(steps),
                                     {static_cast<float>(plan.y_init[0]), static_cast<float>(plan.y_init[1])}};
     trials.push_back({"float", "every number in single precision (float): t, h, the state and each operation",
-                      [single, layout](RowSink& sink) { walk_single_precision(single, layout, sink); }});
+                      {TimeColumn::Rule::single_running_sum, static_cast<double>(single.h)}, layout, [single, layout](RowSink& sink) { walk_single_precision(single, layout, sink); }});
   }
 
   if (fused_forms_known(method, model)) {

@@ -7,6 +7,7 @@
 #include "candidate_runs.hpp"
 #include "row_comparison.hpp"
 #include "table.hpp"
+#include "time_column.hpp"
 
 // The slips learners make, each a run of its own beside the exact one: a
 // walk, a stepper or a model that differs from the exact run in one named
@@ -31,10 +32,13 @@
 extern const char* const variant_ids[];
 extern const int variant_count;
 
-// One variant of one run: its id, what exactly it changed, and its rows.
+// One variant of one run: its id, what exactly it changed, its times, and
+// its rows.
 struct Trial {
   const char* id;
   std::string detail;
+  TimeColumn times;
+  Layout layout;
   std::function<void(RowSink&)> walk;
 };
 
