@@ -197,6 +197,14 @@ int compare_magnitudes(const Field& a, const Field& b) {
 }  // namespace
 
 int compare_fields(const Field& a, const Field& b) {
+  // The usual case, one column's decimals: the digits at one place.
+  if (a.place == b.place && ((a.flags | b.flags) & (Field::hexadecimal | Field::truncated)) == 0) {
+    const bool a_negative = a.is(Field::negative) && a.digits != 0;
+    const bool b_negative = b.is(Field::negative) && b.digits != 0;
+    if (a_negative != b_negative) return a_negative ? -1 : 1;
+    const int magnitude = a.digits < b.digits ? -1 : a.digits > b.digits ? 1 : 0;
+    return a_negative ? -magnitude : magnitude;
+  }
   if (a.is(Field::hexadecimal)) {
     const long long x = ordered(a.digits), y = ordered(b.digits);
     return x < y ? -1 : x > y ? 1 : 0;

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The largest file checked: a bigger one is refused unread.
+constexpr std::size_t max_table_bytes = 10000000;
+
 const char* const usage_text =
     "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--plot FILE] FILE...\n"
     "  Holds each FILE (a table of t, y0, y1; - for standard input) against the exact run it is\n"
@@ -168,6 +171,8 @@ int main(int argc, char** argv) {
     Verdict verdict;
     if (!read_bytes(path, bytes, why)) {
       verdict.problem = {0, "cannot read it: " + why};
+    } else if (bytes.size() > max_table_bytes) {
+      verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (10 MB): too big for a table"};
     } else {
       verdict = check_table(bytes.data(), bytes.size(), options.check);
     }

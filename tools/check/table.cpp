@@ -4,7 +4,15 @@
 
 namespace {
 
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\v' || c == '\f'; }
+struct Separators {
+  bool is[256] = {};
+  constexpr Separators() {
+    for (const unsigned char c : {' ', '\t', ',', '\v', '\f'}) is[c] = true;
+  }
+};
+constexpr Separators separators;
+
+bool is_separator(char c) { return separators.is[static_cast<unsigned char>(c)]; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -141,9 +149,8 @@ void infer_formats(Table& table) {
 
 bool read_table(const char* text, std::size_t size, Table& table, TableProblem& problem) {
   table = Table();
-  if (size > max_table_bytes) {
-    problem = {0, number(static_cast<long>(size)) + " bytes: a table may have at most " +
-                      number(static_cast<long>(max_table_bytes)) + " (10 MB)"};
+  if (size > UINT32_MAX) {
+    problem = {0, "4 GiB or more: too big for a table"};
     return false;
   }
   if (size == 0) {
@@ -153,6 +160,7 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
   long line = 1;
   for (std::size_t i = 0; i < size; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7f) continue;
     if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n'))) ++line;
     if (is_binary(c)) {
       char byte[8];
@@ -162,6 +170,8 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
     }
   }
 
+  // Room for a row a line, so that the rows are never moved.
+  table.rows.reserve(static_cast<std::size_t>(line));
   const char* const end = text + size;
   const char* p = text;
   // A byte order mark is no part of the first line.
@@ -218,7 +228,6 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
     }
     row.line = static_cast<std::uint32_t>(line);
     row.offset = static_cast<std::uint32_t>(begin - text);
-    row.length = static_cast<std::uint32_t>(line_end - begin);
     if (table.rows.empty()) {
       const Field& t = row.field[0];
       if (!(t.is(Field::hexadecimal) ? (t.digits << 1) == 0 : t.digits == 0)) {
@@ -249,4 +258,11 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
   }
   infer_formats(table);
   return true;
+}
+
+std::string line_of(const char* text, std::size_t size, const TableRow& row) {
+  const char* const begin = text + row.offset;
+  const char* end = begin;
+  while (end < text + size && *end != '\n' && *end != '\r') ++end;
+  return std::string(begin, end);
 }

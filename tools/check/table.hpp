@@ -30,8 +30,10 @@ struct TableRow {
   Field field[columns];
   std::uint32_t line;    // counted from 1
   std::uint32_t offset;  // where the line starts in the text
-  std::uint32_t length;  // without its line end
 };
+
+// The row's line as the text has it, without its line end.
+std::string line_of(const char* text, std::size_t size, const TableRow& row);
 
 struct Table {
   std::vector<TableRow> rows;
@@ -46,9 +48,6 @@ struct TableProblem {
   long line;
   std::string what;
 };
-
-// The largest text read: a bigger file is refused unread.
-constexpr std::size_t max_table_bytes = 10000000;
 
 // Reads `text` into `table`; false, with the problem, when it is no table.
 bool read_table(const char* text, std::size_t size, Table& table, TableProblem& problem);

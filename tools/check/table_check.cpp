@@ -28,7 +28,8 @@ void describe_run(Verdict& verdict, const Candidate& run, long fitting) {
   verdict.runs_fitting = fitting;
 }
 
-void describe_differences(Verdict& verdict, const FullComparison& full, const Table& table, const char* text) {
+void describe_differences(Verdict& verdict, const FullComparison& full, const Table& table, const char* text,
+                          std::size_t size) {
   verdict.rows_differing = full.rows_differing;
   verdict.largest = full.largest;
   verdict.largest_row = full.largest_row;
@@ -37,7 +38,7 @@ void describe_differences(Verdict& verdict, const FullComparison& full, const Ta
   if (full.first_row < 0) return;
   const TableRow& row = table.rows[static_cast<std::size_t>(full.first_row)];
   verdict.first_line = row.line;
-  verdict.first_table_row.assign(text + row.offset, row.length);
+  verdict.first_table_row = line_of(text, size, row);
   for (int c = 0; c < columns; ++c) {
     char field[max_column_text];
     verdict.first_run_fields[c].assign(field, format_as_column(full.first_run[c], table.format[c], field));
@@ -127,7 +128,7 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
   describe_run(verdict, runs[chosen], fitting);
   FullComparison full(table, options.plot_points);
   walk_plan(runs[chosen].experiment.plan, runs[chosen].layout, full);
-  describe_differences(verdict, full, table, text);
+  describe_differences(verdict, full, table, text, size);
   verdict.plot = std::move(full.plot);
   return verdict;
 }
