@@ -131,11 +131,15 @@ bool read_bytes(const char* path, std::string& bytes, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
+  // Read straight into the string: a WebAssembly module's stack is small.
+  constexpr std::size_t chunk = 65536;
   bytes.clear();
-  char buffer[65536];
-  std::size_t n;
-  while (bytes.size() <= max_table_bytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, n);
+  for (std::size_t n = chunk; n == chunk && bytes.size() <= max_table_bytes;) {
+    const std::size_t size = bytes.size();
+    bytes.resize(size + chunk);
+    n = std::fread(&bytes[size], 1, chunk, file);
+    bytes.resize(size + n);
+  }
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   if (!standard_input) std::fclose(file);
