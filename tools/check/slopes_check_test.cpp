@@ -167,6 +167,8 @@ const BadInput bad_inputs[] = {
     {"infinity", row0 + "0.010472 -inf 1\n", "", "unusable: line 2: y0 '-inf' is not a finite number"},
     {"decimal_comma", "0 10000 0\n0,010472 10000,000000 104,719755\n", "",
      "unusable: line 2: a decimal comma: write numbers with a decimal point, as 0.5"},
+    {"semicolons", row0 + "0.010472;10000;104.719755\n", "",
+     "unusable: line 2: fields separated by ';': separate them with blanks, tabs or commas"},
     {"header_only", "Programma\n\nt y0 y1\n", "", "unusable: line 3: a header and no rows of numbers"},
     {"out_of_time_order", row0 + "0.02 10000 209\n0.01 10000 104\n", "",
      "unusable: line 3: t = '0.01' comes after a later time: the rows must be in time order"},

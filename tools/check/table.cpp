@@ -1,6 +1,7 @@
 #include "table.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -205,6 +206,10 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
     }
     if (has_decimal_comma(begin, line_end, count)) {
       problem = {line, "a decimal comma: write numbers with a decimal point, as 0.5"};
+      return false;
+    }
+    if (count != columns && std::memchr(begin, ';', static_cast<std::size_t>(line_end - begin)) != nullptr) {
+      problem = {line, "fields separated by ';': separate them with blanks, tabs or commas"};
       return false;
     }
     if (count != columns) {
