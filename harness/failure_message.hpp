@@ -16,10 +16,16 @@ constexpr std::size_t max_failure_line = 512;
 
 // "oneslope: cannot write 1.txt: No space left on device" and the host's
 // line end, always whole: a name too long for the line is shortened, never
-// the reason. `action` and `target` are the streams' own short words.
-// Writes at most max_failure_line bytes to line; returns how many.
+// the reason. `action` and `target` are the streams' own short words; a
+// `note`, if given, follows the reason after "; " ("1.txt ends in a cut
+// row"). Writes at most max_failure_line bytes to line; returns how many.
 std::size_t failure_line(char* line, ProgramName program, const char* action,
-                         const char* target, const char* reason);
+                         const char* target, const char* reason, const char* note = nullptr);
+
+// "oneslope: waiting for another program using 1.txt (flock, pid 4242)",
+// the parenthesis only where `holder` says who it is, and the line end;
+// bounded and shortened like failure_line.
+std::size_t waiting_line(char* line, ProgramName program, const char* target, const char* holder);
 
 // The words for an error of the streams: the C library's for an errno value.
 const char* failure_reason(int error);

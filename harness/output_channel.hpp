@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform.hpp"
+#include "line_end.hpp"
 
 // One line-flushed output on a file descriptor, with at most `capacity` bytes
 // pending. The first failed write silences it for good and keeps the reason.

@@ -11,7 +11,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "line_end.hpp"
+#include "lock_wait.hpp"
 #include "platform.hpp"
+#include "results_file_errors.hpp"
+#include "stop_request.hpp"
 
 // The Windows C runtime's descriptors, all in binary mode: this code writes
 // every CR LF itself (line_end), so the bytes are the same whatever the
@@ -21,11 +25,15 @@ namespace platform {
 
 namespace {
 
-volatile std::sig_atomic_t stop_signal = 0;
-
-// The runtime calls it on the thread Windows starts for Ctrl+C, having set
-// SIGINT back to its default: a second Ctrl+C ends the process at once.
-void remember_stop(int signal) { stop_signal = signal; }
+// The runtime calls the handler on the thread Windows starts for Ctrl+C,
+// having set SIGINT back to its default: a second Ctrl+C ends the process
+// at once. A write blocked meanwhile on a reader that stopped reading stays
+// blocked until then; a wait for the lock or for the file does not.
+bool install_stop_handler(int signal) {
+  if (std::signal(signal, note_stop_request) != SIG_IGN) return true;
+  std::signal(signal, SIG_IGN);
+  return false;
+}
 
 }  // namespace
 
@@ -34,16 +42,9 @@ void prepare_process() {
   // failed write already. Ctrl+C waits for the line being written, as on
   // other hosts; Ctrl+Break and a closed console window still end the
   // process at once.
-  if (std::signal(SIGINT, remember_stop) == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+  take_stop_requests(install_stop_handler);
   _setmode(console, _O_BINARY);
   _setmode(diagnostics, _O_BINARY);
-}
-
-void end_if_asked_to_stop() {
-  const int signal = stop_signal;
-  if (signal == 0) return;
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
 }
 
 namespace {
@@ -138,34 +139,64 @@ int compare_with_stream(int stream, HANDLE file, int same) {
   return one ? same : 0;
 }
 
-// Two runs in one directory would write one file at two offsets, each
-// believing it whole: a run waits for the other to close the file. A lock
-// on Windows keeps every other handle from the bytes it covers, readers
-// too, so the runs lock one byte far beyond any data instead.
-int wait_for_other_runs(HANDLE file) {
+}  // namespace
+
+// A lock on Windows keeps every other handle from the bytes it covers,
+// readers too, so the runs lock one byte far beyond any data instead.
+int try_lock(int fd, LockAttempt& attempt) {
   OVERLAPPED beyond_the_data = {};
   beyond_the_data.Offset = 0xfffffffeu;
   beyond_the_data.OffsetHigh = 0x7fffffffu;
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &beyond_the_data)) return 0;
-  // A file system without locks still takes the rows, as on POSIX hosts.
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  if (LockFileEx(handle_of(fd), flags, 0, 1, 0, &beyond_the_data)) {
+    attempt = LockAttempt::taken;
+    return 0;
+  }
   const DWORD error = GetLastError();
-  return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? 0 : system_call_failed;
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+    attempt = LockAttempt::held_elsewhere;
+  } else if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+    attempt = LockAttempt::no_locks_here;
+  } else {
+    return system_call_failed;
+  }
+  return 0;
 }
 
-int cut(int fd, std::uint64_t length) { return _chsize_s(fd, static_cast<__int64>(length)); }
+// Windows names no holder of a byte-range lock.
+void describe_lock_holder(int, char* text, std::size_t) { text[0] = '\0'; }
 
-// Only a disk file has anything to empty, or another run's rows in it.
-int ready_for_rows(int fd) {
-  const HANDLE file = handle_of(fd);
+int file_size(int fd, std::uint64_t& size) {
+  LARGE_INTEGER bytes;
+  if (!GetFileSizeEx(handle_of(fd), &bytes)) return system_call_failed;
+  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return 0;
+}
+
+// Ctrl+C only sets a flag on another thread, so the pause is not cut short:
+// a request is seen within one pause.
+void pause_briefly() { Sleep(10); }
+
+namespace {
+
+int compare_with_standard_streams(HANDLE file) {
   if (const int error = compare_with_stream(console, file, error_same_file_as_console)) {
     return error;
   }
-  if (const int error = compare_with_stream(diagnostics, file, error_same_file_as_diagnostics)) {
-    return error;
-  }
-  if (GetFileType(file) != FILE_TYPE_DISK) return 0;
-  if (const int error = wait_for_other_runs(file)) return error;
-  return cut(fd, 0);
+  return compare_with_stream(diagnostics, file, error_same_file_as_diagnostics);
+}
+
+// Takes the lock, waiting for another holder, and then empties the file.
+// Only a disk file has anything to empty, or another run's rows in it. Its
+// name cannot lead elsewhere by the time the lock is taken: the runtime
+// opens without FILE_SHARE_DELETE, so Windows refuses to rename or remove a
+// file that this run, or the one it waited for, has open.
+int lock_and_empty(const char* name, ProgramName program, int fd) {
+  if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
+  if (const int error = wait_for_lock(fd, name, program)) return error;
+  // The last moment a request to end leaves an older file as it was.
+  end_if_asked_to_stop();
+  return cut_back(fd, 0);
 }
 
 // The runtime has no errno for a pipe whose reader has gone (Windows says
@@ -178,11 +209,13 @@ bool reader_gone(unsigned long system_error) {
 
 }  // namespace
 
-int create_results_file(const char* name, int& fd) {
+int create_results_file(const char* name, ProgramName program, int& fd) {
   int opened = -1;
   if (const int error = open_for_writing(name, opened)) return error;
   if (const int error = move_above_standard_streams(opened)) return error;
-  if (const int error = ready_for_rows(opened)) {
+  int error = compare_with_standard_streams(handle_of(opened));
+  if (error == 0) error = lock_and_empty(name, program, opened);
+  if (error != 0) {
     _close(opened);
     return error;
   }
@@ -190,8 +223,9 @@ int create_results_file(const char* name, int& fd) {
   return 0;
 }
 
-int cut_results_file(int fd, std::uint64_t length) {
-  return GetFileType(handle_of(fd)) == FILE_TYPE_DISK ? cut(fd, length) : 0;
+int cut_back(int fd, std::uint64_t length) {
+  if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
+  return _chsize_s(fd, static_cast<__int64>(length));
 }
 
 int write_all(int fd, const char* data, std::size_t length) {

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "line_end.hpp"
 #include "number_format.hpp"
 #include "platform.hpp"
 
 namespace {
 
 constexpr const char* file_name = "1.txt";
+constexpr const char* cut_row_note = "1.txt ends in a cut row";
 
 constexpr std::size_t width = ResultStreams::width;
 // Every number's text, padded or not, reaches the system in one piece.
@@ -53,7 +55,7 @@ void put_label(OutputChannel& out, const char* label) {
 ResultStreams::ResultStreams(const char* invoked_as)
     : console_(platform::console), file_(-1), program_(program_name(invoked_as)) {
   int fd = -1;
-  const int error = platform::create_results_file(file_name, fd);
+  const int error = platform::create_results_file(file_name, program_, fd);
   if (error == 0) {
     file_.open(fd);
   } else {
@@ -92,16 +94,16 @@ void ResultStreams::write_file_row(double t, const State& y) {
     for (double component : y) length += put_right_adjusted(file_, component);
     file_.end_line();
     if (!file_.failed()) {
-      whole_lines_ += length + platform::line_end.length;
+      offset_after_whole_rows_ += length + platform::line_end.length;
     } else {
       // A write that stored part of the row and then failed (a full disk,
       // a size limit) would leave a cut row: "1.txt" is a file this run
       // emptied, so it is put back to its last whole line. Standard output
       // is not: its file is the user's, opened by the shell, and what it
       // held before the run is not this program's to cut.
-      // Should the cut fail too, the write's failure is already the one
-      // reported.
-      platform::cut_results_file(file_.fd(), whole_lines_);
+      // Should the cut fail too, the message says so.
+      const int cut = platform::cut_back(file_.fd(), offset_after_whole_rows_);
+      if (cut != 0) file_ends_in_cut_row_ = true;
     }
   }
   platform::end_if_asked_to_stop();
@@ -119,7 +121,8 @@ bool ResultStreams::close() {
     if (error != 0) console_.fail(error);
   }
   if (file_.failed()) {
-    report(file_.fd() >= 0 ? "write" : "create", file_name, file_.error());
+    report(file_.fd() >= 0 ? "write" : "create", file_name, file_.error(),
+           file_ends_in_cut_row_ ? cut_row_note : nullptr);
     healthy_ = false;
   }
   // A reader that left the pipe wanted no more; that is not a failure.
@@ -133,8 +136,10 @@ bool ResultStreams::close() {
   return healthy_;
 }
 
-void ResultStreams::report(const char* action, const char* target, int error) const {
+void ResultStreams::report(const char* action, const char* target, int error,
+                           const char* note) const {
   char line[max_failure_line];
-  const std::size_t length = failure_line(line, program_, action, target, failure_reason(error));
+  const std::size_t length =
+      failure_line(line, program_, action, target, failure_reason(error), note);
   platform::write_all(platform::diagnostics, line, length);
 }

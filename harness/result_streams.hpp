@@ -12,9 +12,10 @@
 // A stream that fails falls silent and the run goes on, so the other stream
 // stays complete. close() says on stderr what failed and returns false; a
 // console whose reader has gone (a closed pipe) only falls silent. "1.txt"
-// holds whole lines only, even after a failed write. A request to end the
-// process (platform::prepare_process) takes effect after the line being
-// written, on either stream.
+// holds whole lines only, even after a failed write (the message says so
+// should cutting it back fail). A request to end the process
+// (platform::prepare_process) takes effect after the line being written,
+// on either stream; a stream whose reader stopped reading is not waited for.
 class ResultStreams {
  public:
   static constexpr int width = 20;
@@ -39,11 +40,12 @@ class ResultStreams {
   bool close();
 
  private:
-  void report(const char* action, const char* target, int error) const;
+  void report(const char* action, const char* target, int error, const char* note = nullptr) const;
 
   OutputChannel console_;
   OutputChannel file_;
-  std::uint64_t whole_lines_ = 0;  // bytes of "1.txt" that end a line
+  std::uint64_t offset_after_whole_rows_ = 0;  // in "1.txt": where its last whole row ends
+  bool file_ends_in_cut_row_ = false;          // a failed write that could not be cut back
   ProgramName program_;
   bool closed_ = false;
   bool healthy_ = true;

@@ -62,7 +62,8 @@ build_tree() {
 # without contraction and with the arithmetic's guard included.
 compiled_exactly() {
   local name=$1 dir=$2 loose flag_files
-  mapfile -t flag_files < <(find "$dir" -name flags.make -path '*CMakeFiles*')
+  # CMake's own probes (CMakeFiles/_CMake*) are not the project's.
+  mapfile -t flag_files < <(find "$dir" -path '*/CMakeFiles/_CMake*' -prune -o -name flags.make -print)
   if [ "${#flag_files[@]}" -eq 0 ]; then
     fail "$name: no compiler flags found to check"
     return
@@ -103,12 +104,34 @@ same_as_kept() {
   done
 }
 
+# kept_comparison_sees_faults NAME DIR PROGRAM ENDS: the comparison with
+# the kept outputs, given copies of DIR's good run made wrong on purpose (a
+# digit of a row of "1.txt" changed, a blank of the console's header
+# missing, the last bit of a state flipped), fails on each and names it.
+kept_comparison_sees_faults() {
+  local name=$1 dir=$2 p=$3 ends=$4 file wrong said
+  for file in 1.txt console.txt states.txt; do
+    wrong=$(mktemp -d)
+    cp "$dir/console.txt" "$dir/1.txt" "$dir/states.txt" "$wrong/"
+    case $file in
+      1.txt) perl -pi -e 's/(\d)(\r?)$/(($1 + 1) % 10) . $2/e if $. == 2' "$wrong/1.txt" ;;
+      console.txt) perl -pi -e 's/  / / if $. == 3' "$wrong/console.txt" ;;
+      states.txt) perl -pi -e 's/([0-9a-f])p/sprintf("%xp", hex($1) ^ 1)/e if $. == 2' "$wrong/states.txt" ;;
+    esac
+    said=$(failures=0 && same_as_kept control "$wrong" "$p" "$ends")
+    rm -rf "$wrong"
+    grep -q "control: $p $file differs" <<<"$said" ||
+      fail "$name: a $file made wrong on purpose passes the comparison with the kept one"
+  done
+}
+
 # run_programs NAME WORK ENDS PROGRAM-PATTERN TOOL [RUNNER...]: each
 # program in WORK/runs/<program>, over an older "1.txt" dated 2040 (a
 # 32-bit build without 64-bit file calls cannot even examine it): exit
 # status 0, nothing on standard error, the kept console text, "1.txt" and
-# states (from TOOL, the runs tool of the same build). In PROGRAM-PATTERN
-# each @ stands for the program's name.
+# states (from TOOL, the runs tool of the same build), a comparison shown
+# to see a wrong byte or bit in each. In PROGRAM-PATTERN each @ stands for
+# the program's name.
 run_programs() {
   local name=$1 work=$2 ends=$3 pattern=$4 tool=$5 p dir status before=$failures
   shift 5
@@ -124,6 +147,7 @@ run_programs() {
     [ -s "$dir/err.txt" ] && fail "$name: $p wrote to standard error: $(cat "$dir/err.txt")"
     (cd "$dir" && "$@" "$tool" states "$p" >states.txt) || fail "$name: the runs tool's states of $p: status $?"
     same_as_kept "$name" "$dir" "$p" "$ends"
+    kept_comparison_sees_faults "$name" "$dir" "$p" "$ends"
   done
   [ "$failures" -eq "$before" ] && echo "same bytes: $name${1:+ (under $1)}"
 }

@@ -11,24 +11,27 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 // Starts argv (found on PATH unless it has a '/') in `dir` with the given
-// standard input, output and error. Every other descriptor the test holds
-// must be close-on-exec, or a pipe would keep a reader or writer it should
-// not have.
+// standard input, output and error, and the requests to end acting as in a
+// plain shell, but for those in `ignored`, which it starts with ignored (as
+// nohup does). Every other descriptor the test holds must be close-on-exec,
+// or a pipe would keep a reader or writer it should not have.
 inline pid_t start_child(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                         int in, int out, int err) {
+                         int in, int out, int err, const std::vector<int>& ignored = {}) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    // The requests to end that tests send act as in a plain shell.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+    for (const int signal : ignored) std::signal(signal, SIG_IGN);
     const int streams[] = {in, out, err};
     for (int fd = 0; fd < 3; ++fd) {
       if (streams[fd] != fd && dup2(streams[fd], fd) < 0) _exit(126);
@@ -39,13 +42,33 @@ inline pid_t start_child(const std::vector<std::string>& argv, const std::filesy
   return pid;
 }
 
-// The exit status, or 128 + the signal that ended the child.
-inline int wait_child(pid_t pid) {
+// How a child ended: by exit with a status, or by a signal. A program that
+// calls exit(128 + n) is not one that a signal ended, whatever a shell's $?
+// makes of both.
+struct ChildEnd {
+  bool by_signal;
+  int number;  // the exit status, or the signal
+  bool operator==(const ChildEnd& other) const {
+    return by_signal == other.by_signal && number == other.number;
+  }
+};
+inline ChildEnd exited_with(int status) { return {false, status}; }
+inline ChildEnd ended_by(int signal) { return {true, signal}; }
+inline void PrintTo(const ChildEnd& end, std::ostream* out) {
+  if (end.by_signal) {
+    *out << "ended by signal " << end.number << " (" << strsignal(end.number) << ")";
+  } else {
+    *out << "exited with status " << end.number;
+  }
+}
+
+// Reaps the child; a wait that fails shows as exit status -1.
+inline ChildEnd wait_child(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return exited_with(-1);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return WIFSIGNALED(status) ? ended_by(WTERMSIG(status)) : exited_with(WEXITSTATUS(status));
 }
 
 inline bool has_exited(pid_t pid) {
@@ -98,12 +121,33 @@ inline void wait_until_signals_taken_or_gone(pid_t pid) {
   ADD_FAILURE() << "the program neither took its signals nor ended within a minute";
 }
 
-inline void wait_until_polling_or_gone(pid_t pid) {
-  wait_until_in_call_or_gone(pid, {
+inline bool wait_until_polling_or_gone(pid_t pid) {
+  return wait_until_in_call_or_gone(pid, {
 #ifdef SYS_poll
                                       SYS_poll,
 #endif
                                       SYS_ppoll});
+}
+
+// Waits, bounded like the waits above, until the child has ended; false
+// when it has not. It is not reaped: /proc still shows it.
+inline bool wait_until_gone(pid_t pid) {
+  for (int waited_ms = 0; waited_ms < 60000; ++waited_ms) {
+    if (has_exited(pid)) return true;
+    usleep(1000);
+  }
+  return has_exited(pid);
+}
+
+// The signals the child handles (SigCgt: bit n - 1 for signal n), as it
+// left them if it has ended and is not reaped yet.
+inline unsigned long long caught_signals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  }
+  ADD_FAILURE() << "no SigCgt for " << pid;
+  return 0;
 }
 
 // Everything until end of file.

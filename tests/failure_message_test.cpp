@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "harness/platform.hpp"
+#include "harness/line_end.hpp"
+#include "harness/results_file_errors.hpp"
 
 namespace {
 
@@ -43,6 +44,32 @@ const std::string line_end(platform::line_end.bytes, platform::line_end.length);
 TEST(FailureLine, NameWhatFileReasonAndLineEnd) {
   EXPECT_EQ(line_for("/usr/bin/oneslope", "No space left on device"),
             "oneslope: cannot write 1.txt: No space left on device" + line_end);
+}
+
+TEST(FailureLine, NoteAfterTheReason) {
+  char line[max_failure_line];
+  const std::size_t length = failure_line(line, program_name("fourslope"), "write", "1.txt",
+                                          "File too large", "1.txt ends in a cut row");
+  EXPECT_EQ(std::string(line, length),
+            "fourslope: cannot write 1.txt: File too large; 1.txt ends in a cut row" + line_end);
+}
+
+TEST(FailureLine, ReasonsOfTheResultsFile) {
+  EXPECT_STREQ(failure_reason(platform::error_same_file_as_console),
+               "it is the file standard output goes to");
+  EXPECT_STREQ(failure_reason(platform::error_same_file_as_diagnostics),
+               "it is the file standard error goes to");
+  EXPECT_STREQ(failure_reason(platform::error_in_use_by_another_program),
+               "another program is still using it");
+}
+
+TEST(WaitingLine, WhoHoldsTheFileWhereKnown) {
+  char line[max_failure_line];
+  std::size_t length = waiting_line(line, program_name("./oneslope"), "1.txt", "flock, pid 4242");
+  EXPECT_EQ(std::string(line, length),
+            "oneslope: waiting for another program using 1.txt (flock, pid 4242)" + line_end);
+  length = waiting_line(line, program_name("./oneslope"), "1.txt", "");
+  EXPECT_EQ(std::string(line, length), "oneslope: waiting for another program using 1.txt" + line_end);
 }
 
 // A name too long for the line is shortened; the reason and the line end

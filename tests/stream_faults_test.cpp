@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "child_process.hpp"
 #include "program_files.hpp"
@@ -50,6 +51,7 @@ enum class File {
   older_then_console,
   console,
   whole_lines,  // a shorter start of the results, ending with a line
+  cut_row,      // a shorter start of the results, ending amid a row
   // Standard error goes to "1.txt": its lines are there, not in "err".
   error_lines,
   older_then_error_lines,
@@ -68,6 +70,16 @@ void expect_whole_lines_of(const std::string& text, const std::string& whole, co
   EXPECT_EQ(text, whole.substr(0, text.size())) << what;
   if (!text.empty()) {
     EXPECT_EQ(text.back(), '\n') << what << " ends in a cut line";
+  }
+}
+
+// `text` is a shorter start of `whole` that ends amid a line.
+void expect_cut_row_of(const std::string& text, const std::string& whole) {
+  EXPECT_FALSE(text.empty());
+  EXPECT_LT(text.size(), whole.size());
+  EXPECT_EQ(text, whole.substr(0, text.size()));
+  if (!text.empty()) {
+    EXPECT_NE(text.back(), '\n') << "1.txt ends in a whole line";
   }
 }
 
@@ -113,6 +125,7 @@ class AgainstAGoodRun : public ProgramDirectory, public ::testing::WithParamInte
       case File::older_then_console: EXPECT_EQ(run.file, older_results + good_.out); break;
       case File::console: EXPECT_EQ(run.file, good_.out); break;
       case File::whole_lines: expect_whole_lines_of(run.file, good_.file, "1.txt"); break;
+      case File::cut_row: expect_cut_row_of(run.file, good_.file); break;
       case File::error_lines: EXPECT_EQ(run.file, message(error)); break;
       case File::older_then_error_lines:
         EXPECT_EQ(run.file, older_results + message(error));
@@ -144,6 +157,11 @@ const ShellCase shell_cases[] = {
      "cannot create 1.txt: Is a directory", Console::whole, File::none},
     {"ResultsFileOnAFullDevice", false, "ln -s /dev/full 1.txt && \"$PROGRAM\"", 1,
      "cannot write 1.txt: No space left on device", Console::whole, File::none},
+    // Two devices that are not terminals: asked which terminal they are,
+    // they once refused the file with "Inappropriate ioctl for device".
+    {"ResultsFileOnAFullDeviceAndTheConsoleOnAnother", false,
+     "ln -s /dev/full 1.txt && \"$PROGRAM\" >/dev/null", 1,
+     "cannot write 1.txt: No space left on device", Console::none, File::none},
     {"OlderLongerResultsFileIsTruncated", true, "\"$PROGRAM\"", 0, "", Console::whole,
      File::whole},
     {"ConsoleOnAFullDevice", false, "\"$PROGRAM\" >/dev/full", 1,
@@ -223,6 +241,31 @@ const ShellCase shell_cases[] = {
     {"ResultsFileLinkedToStandardError", false,
      "ln -s /dev/stderr 1.txt && \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt", 1,
      "cannot create 1.txt: it is the file standard error goes to", Console::whole, File::none},
+    // With standard error closed "1.txt" would be the first free
+    // descriptor, 2, and then refused as the file standard error goes to.
+    {"StandardErrorClosedFromTheStart", false, "\"$PROGRAM\" 2>&-", 0, "", Console::whole,
+     File::whole},
+    // Any holder of the lock counts, not only these programs: flock(1) here,
+    // holding it until the test lets go. The run says whom it waits for,
+    // gives up once the file has not changed for the bound, and keeps the
+    // older file. (The message's pid is the holder's; PID stands for it.)
+    {"ResultsFileLockedByAnotherProgramForGood", true,
+     "mkfifo release && "
+     "{ flock 1.txt sh -c 'echo >locked; exec head -c1 release >/dev/null' & holder=$!; } && "
+     "until [ -e locked ]; do sleep 0.01; done && \"$PROGRAM\" 2>err.program; "
+     "echo $? >\"$STATUS\"; echo >release; wait $holder; "
+     "sed \"s/, pid $holder)/, pid PID)/\" err.program >&2",
+     1,
+     "waiting for another program using 1.txt (flock, pid PID)\n"
+     "cannot create 1.txt: another program is still using it",
+     Console::whole, File::older},
+    // A holder that keeps writing, for longer than the bound but never
+    // pausing that long, is waited for to its end.
+    {"ResultsFileLockedByAnotherProgramThatKeepsWriting", true,
+     "{ flock 1.txt sh -c 'echo >locked; for i in 1 2 3 4; do sleep 3; echo more >>1.txt; done' & "
+     "holder=$!; } && until [ -e locked ]; do sleep 0.01; done && \"$PROGRAM\" 2>err.program; "
+     "echo $? >\"$STATUS\"; wait $holder; sed \"s/, pid $holder)/, pid PID)/\" err.program >&2",
+     0, "waiting for another program using 1.txt (flock, pid PID)", Console::whole, File::whole},
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -268,6 +311,8 @@ struct InjectedCase {
   const char* redirect = "";  // of the program's standard streams
   // Calls that name the file as the program writes it ("1.txt") too.
   bool by_name = false;
+  bool older_file = false;  // "1.txt" holds older results before the run
+  const char* wrapper = "";  // what starts the program under strace
 };
 void PrintTo(const InjectedCase& c, std::ostream* out) { *out << c.name; }
 
@@ -308,6 +353,27 @@ const InjectedCase injected_cases[] = {
     {"ConsoleFileFoundOnlyByDescriptor", "newfstatat:error=EACCES:when=1", "1.txt", 1,
      "cannot create 1.txt: it is the file standard output goes to", Console::none, File::console,
      ">1.txt", true},
+    // A file system without locks (some FUSE and network mounts) still
+    // takes the rows: losing every run there would be worse than the rare
+    // overlap the lock guards against.
+    {"FileSystemWithoutLocks", "flock:error=ENOLCK", "1.txt", 0, ""},
+    {"FileSystemThatCannotLock", "flock:error=EOPNOTSUPP", "1.txt", 0, ""},
+    // A request to end that comes as the file is opened or its lock taken
+    // (the older file emptied at the first stop check, after the banner,
+    // once): the run ends by it, the older file as it was.
+    {"RequestToEndAsTheFileOpens", "openat:signal=SIGTERM", "1.txt", 128 + SIGTERM, "",
+     Console::none, File::older, "", false, true},
+    {"RequestToEndAsTheLockIsTaken", "flock:signal=SIGTERM", "1.txt", 128 + SIGTERM, "",
+     Console::none, File::older, "", false, true},
+    // The write that meets a size limit of 8 blocks stores part of a row,
+    // and the cut back fails too, or the look at the file before it: the
+    // message says that the row stays cut.
+    {"CutBackFailsAfterAFailedWrite", "ftruncate:error=EPERM:when=2", "1.txt", 1,
+     "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
+     "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
+    {"FileUnseenBeforeTheCutBack", "newfstatat:error=EIO:when=3", "1.txt", 1,
+     "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
+     "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
 };
 
 using InjectedFaults = AgainstAGoodRun<std::tuple<Program, InjectedCase>>;
@@ -327,13 +393,22 @@ TEST_P(InjectedFaults, ConsoleFileStatusAndMessage) {
   const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                               "timeout 120 '" +
                               strace + "' -o trace -e trace=" + call + " -e inject=" +
-                              fault.inject + paths + " \"$PROGRAM\" " + fault.redirect;
+                              fault.inject + paths + " " + fault.wrapper + " \"$PROGRAM\" " +
+                              fault.redirect;
+  if (fault.older_file) std::ofstream(dir_ / "1.txt") << older_results;
   ProgramRun run = this->run(program().path, command);
   // strace says how it took a name that leads to an existing file.
   const std::string said = strace + ": Requested path";
   if (run.err.compare(0, said.size(), said) == 0) run.err.erase(0, run.err.find('\n') + 1);
+  // And the shell how a signal ended the program.
+  const std::string ended = "Terminated\n";
+  const std::size_t said_at = run.err.size() - std::min(run.err.size(), ended.size());
+  if (run.err.compare(said_at, std::string::npos, ended) == 0) run.err.erase(said_at);
   const std::string trace = read_file(dir_ / "trace");
-  EXPECT_NE(trace.find("(INJECTED)"), std::string::npos) << "the fault never happened:\n" << trace;
+  // An injected signal shows as one the kernel sent.
+  const bool injected = trace.find("(INJECTED)") != std::string::npos ||
+                        trace.find("si_code=SI_KERNEL") != std::string::npos;
+  EXPECT_TRUE(injected) << "the fault never happened:\n" << trace;
   expect_outcome(run, fault.status, fault.error, fault.console, fault.file);
 }
 
@@ -396,7 +471,7 @@ TEST_P(StreamFaults, NonBlockingConsoleWithALateReader) {
   wait_until_polling_or_gone(pid);
   const std::string out = read_to_end(pipe_fds[0]);
   close(pipe_fds[0]);
-  EXPECT_EQ(wait_child(pid), 0);
+  EXPECT_EQ(wait_child(pid), exited_with(0));
   EXPECT_EQ(read_file(dir_ / "err"), "");
   EXPECT_TRUE(out == filler + good_.out) << "every row after the filler";
   EXPECT_EQ(read_file(dir_ / "1.txt"), good_.file);
@@ -420,10 +495,10 @@ TEST_P(StreamFaults, ConsoleReaderTakesOnlyTheFirstLines) {
   const pid_t head = start_child({"head", "-3"}, dir_, console[0], out, 2);
   const pid_t pid = start_child({program().path}, dir_, 0, console[1], err);
   for (const int fd : {console[0], console[1], out, err}) close(fd);
-  EXPECT_EQ(wait_child(head), 0);
+  EXPECT_EQ(wait_child(head), exited_with(0));
   const std::string rows = read_to_end(file);
   close(file);
-  EXPECT_EQ(wait_child(pid), 0);
+  EXPECT_EQ(wait_child(pid), exited_with(0));
   EXPECT_EQ(read_file(dir_ / "err"), "");
   EXPECT_EQ(read_file(dir_ / "out"), good_.out.substr(0, good_.out.find("\nt ") + 62));
   EXPECT_TRUE(rows == good_.file) << "the results, whole";
@@ -466,27 +541,28 @@ TEST_P(StreamFaults, ResultsFileLinkedToTheTerminal) {
   EXPECT_EQ(run.err, "");
 }
 
-// The end of the fifth line of a console text.
-std::size_t end_of_fifth_line(const std::string& console) {
+// Where the first `count` lines of a console text end.
+std::size_t end_of_lines(const std::string& console, int count) {
   std::size_t end = 0;
-  for (int line = 0; line < 5; ++line) end = console.find('\n', end) + 1;
+  for (int line = 0; line < count; ++line) end = console.find('\n', end) + 1;
   return end;
 }
 
 // A run whose standard output is a pipe with room for the first four lines
 // of its console only: it stops in writing the fifth, after a block of rows
-// in "1.txt". `filler` is what the pipe held before the program's lines.
-struct StoppedRun {
+// in "1.txt": in the write on a blocking pipe, in poll on a non-blocking
+// one. `filler` is what the pipe held before the program's lines.
+struct StalledRun {
   pid_t pid = -1;
   int reader = -1;
   std::string filler;
 };
 
-StoppedRun start_stopped_in_the_fifth_line(const Program& program, const fs::path& dir,
-                                           const std::string& console) {
-  std::size_t four_lines = 0;
-  for (int line = 0; line < 4; ++line) four_lines = console.find('\n', four_lines) + 1;
-  StoppedRun run;
+StalledRun start_stalled_in_the_fifth_line(const Program& program, const fs::path& dir,
+                                           const std::string& console, bool non_blocking,
+                                           const std::vector<int>& ignored = {}) {
+  const std::size_t four_lines = end_of_lines(console, 4);
+  StalledRun run;
   int pipe_fds[2];
   EXPECT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
   // Full pages to the pipe's end; then, one page read, a page that leaves
@@ -500,77 +576,130 @@ StoppedRun start_stopped_in_the_fifth_line(const Program& program, const fs::pat
   EXPECT_EQ(write(pipe_fds[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
   run.filler += last;
   EXPECT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
-  EXPECT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);
+  if (!non_blocking) {
+    EXPECT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);
+  }
   const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  run.pid = start_child({program.path}, dir, 0, pipe_fds[1], err);
+  run.pid = start_child({program.path}, dir, 0, pipe_fds[1], err, ignored);
   close(pipe_fds[1]);
   close(err);
   run.reader = pipe_fds[0];
-  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "never stopped in a write";
+  if (non_blocking) {
+    EXPECT_TRUE(wait_until_polling_or_gone(run.pid)) << "never waited for room";
+  } else {
+    EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "never stopped in a write";
+  }
   return run;
 }
 
-// A request to end that was pending when a write to "1.txt" crossed a page
-// once stopped that write there, a row cut in two. The program finishes the
-// line it is writing and then ends by the very signal.
-TEST_P(StreamFaults, RequestToEndWhileStoppedInAWrite) {
+bool handles_any_request_to_end(pid_t pid) {
+  const unsigned long long caught = caught_signals(pid);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    const StoppedRun run = start_stopped_in_the_fifth_line(program(), dir_, good_.out);
-    kill(run.pid, signal);
-    // The reader comes only once the signal is taken: a program that it
-    // ended then has the fifth line still unwritten.
-    wait_until_signals_taken_or_gone(run.pid);
-    EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended amid a line";
-    const std::string out = read_to_end(run.reader);
-    close(run.reader);
-    EXPECT_EQ(wait_child(run.pid), 128 + signal);
-    EXPECT_TRUE(out == run.filler + good_.out.substr(0, end_of_fifth_line(good_.out)))
-        << "the fifth line, finished";
-    expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
-    EXPECT_EQ(read_file(dir_ / "err"), "");
+    if (caught & (1ull << (signal - 1))) return true;
+  }
+  return false;
+}
+
+// A reader that neither reads nor leaves (a stalled pipe, a paused pager)
+// once kept a request to end from ending the program: it waited to finish
+// the line for ever. The write is given up at the request, the file's rows
+// stay whole, and the program ends by that signal. Any request after the
+// first ends it at once: none of the three is handled any more.
+TEST_P(StreamFaults, RequestToEndWhileTheConsoleIsStalled) {
+  for (const bool non_blocking : {false, true}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(non_blocking ? "non-blocking, " : "blocking, ") + strsignal(signal));
+      StalledRun run = start_stalled_in_the_fifth_line(program(), dir_, good_.out, non_blocking);
+      kill(run.pid, signal);
+      if (!wait_until_gone(run.pid)) {
+        ADD_FAILURE() << "still waiting for the reader";
+        kill(run.pid, SIGKILL);
+      }
+      EXPECT_FALSE(handles_any_request_to_end(run.pid)) << "a later request would not end it";
+      EXPECT_EQ(wait_child(run.pid), ended_by(signal));
+      const std::string out = read_to_end(run.reader);
+      close(run.reader);
+      EXPECT_TRUE(out == run.filler + good_.out.substr(0, end_of_lines(good_.out, 4)))
+          << "the four lines that had room, and nothing of the fifth";
+      expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
+      EXPECT_EQ(read_file(dir_ / "err"), "");
+    }
   }
 }
 
-// A line that cannot be finished (a reader that stopped reading) must not
-// keep the program from ending: a second request ends it at once.
-TEST_P(StreamFaults, SecondRequestToEndEndsAtOnce) {
-  const StoppedRun run = start_stopped_in_the_fifth_line(program(), dir_, good_.out);
-  kill(run.pid, SIGTERM);
+// Started with SIGHUP ignored (nohup), the program keeps ignoring it: a
+// hang-up once ended such a run part-way.
+TEST_P(StreamFaults, HangUpIgnoredFromTheStart) {
+  const StalledRun run =
+      start_stalled_in_the_fifth_line(program(), dir_, good_.out, false, {SIGHUP});
+  kill(run.pid, SIGHUP);
   wait_until_signals_taken_or_gone(run.pid);
-  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended at the first";
-  kill(run.pid, SIGTERM);
-  wait_until_in_call_or_gone(run.pid, {});
-  if (!has_exited(run.pid)) {
-    ADD_FAILURE() << "still waiting for the reader";
-    kill(run.pid, SIGKILL);
-  }
-  EXPECT_EQ(wait_child(run.pid), 128 + SIGTERM);
+  EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "ended by the hang-up";
+  const std::string out = read_to_end(run.reader);
   close(run.reader);
-  expect_whole_lines_of(read_file(dir_ / "1.txt"), good_.file, "1.txt");
+  EXPECT_EQ(wait_child(run.pid), exited_with(0));
+  EXPECT_TRUE(out == run.filler + good_.out) << "every line after the filler";
+  EXPECT_EQ(read_file(dir_ / "1.txt"), good_.file);
+  EXPECT_EQ(read_file(dir_ / "err"), "");
 }
+
+// "1.txt" opened and locked by the test, as another run holds it, with
+// `rows` written.
+int hold_results_file(const fs::path& dir, const std::string& rows) {
+  const int held = open((dir / "1.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  EXPECT_GE(held, 0);
+  EXPECT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(write(held, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  return held;
+}
+
+// The program's line while it waits for the test's lock: the test by its
+// name as the system keeps it, and its pid.
+std::string waiting_for_this_test() {
+  std::string name = read_file("/proc/self/comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return "waiting for another program using 1.txt (" + name + ", pid " +
+         std::to_string(getpid()) + ")";
+}
+
+// A program started in the directory with its standard output in "out"
+// and its standard error in "err"; returns once it says that it waits.
+class WaitingRun {
+ public:
+  WaitingRun(const Program& program, const fs::path& dir) : err_(dir / "err") {
+    const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    pid_ = start_child({program.path}, dir, 0, out, err);
+    close(out);
+    close(err);
+    for (int waited_ms = 0; read_file(err_).find('\n') == std::string::npos; ++waited_ms) {
+      if (waited_ms == 60000 || has_exited(pid_)) {
+        ADD_FAILURE() << "the program never said that it waits";
+        break;
+      }
+      usleep(1000);
+    }
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  fs::path err_;
+  pid_t pid_;
+};
 
 // Another run holding "1.txt": two runs in one directory once wrote one
 // file at two offsets, a mix of both with NUL bytes, and both said
-// success. The program waits until the other run has closed the file, and
-// "1.txt" is then as after one run and then the other.
+// success. The program says that it waits, and for whom, and waits until
+// the other run has closed the file: "1.txt" is then as after one run and
+// then the other.
 TEST_P(StreamFaults, SecondRunWaitsForTheFirstToCloseTheFile) {
-  const int other = open((dir_ / "1.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(flock(other, LOCK_EX), 0);
-  const std::string first = "the other run's first rows\n", last = "and its last row\n";
-  ASSERT_EQ(write(other, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const int err = open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const pid_t pid = start_child({program().path}, dir_, 0, out, err);
-  close(out);
-  close(err);
-  const bool waited = wait_until_in_call_or_gone(pid, {SYS_flock});
+  const int other = hold_results_file(dir_, "the other run's first rows\n");
+  const WaitingRun waiting(program(), dir_);
+  const std::string last = "and its last row\n";
   ASSERT_EQ(write(other, last.data(), last.size()), static_cast<ssize_t>(last.size()));
   close(other);
-  EXPECT_EQ(wait_child(pid), 0);
-  EXPECT_TRUE(waited) << "the program did not wait for the other run";
-  EXPECT_EQ(read_file(dir_ / "err"), "");
+  EXPECT_EQ(wait_child(waiting.pid()), exited_with(0));
+  EXPECT_EQ(read_file(dir_ / "err"), message(waiting_for_this_test()));
   EXPECT_EQ(read_file(dir_ / "out"), good_.out);
   EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole and alone";
 }
@@ -578,20 +707,39 @@ TEST_P(StreamFaults, SecondRunWaitsForTheFirstToCloseTheFile) {
 // Asked to end while it waits, the program ends at once by that signal,
 // and the other run's file is as that run left it.
 TEST_P(StreamFaults, RequestToEndWhileWaitingForAnotherRun) {
-  const int other = open((dir_ / "1.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(flock(other, LOCK_EX), 0);
   const std::string rows = "the other run's rows\n";
-  ASSERT_EQ(write(other, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
-  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const pid_t pid = start_child({program().path}, dir_, 0, out, out);
-  close(out);
-  EXPECT_TRUE(wait_until_in_call_or_gone(pid, {SYS_flock})) << "never waited for the other run";
-  kill(pid, SIGTERM);
-  EXPECT_EQ(wait_child(pid), 128 + SIGTERM);
+  const int other = hold_results_file(dir_, rows);
+  const WaitingRun waiting(program(), dir_);
+  kill(waiting.pid(), SIGTERM);
+  EXPECT_EQ(wait_child(waiting.pid()), ended_by(SIGTERM));
   close(other);
   EXPECT_EQ(read_file(dir_ / "out"), "");
+  EXPECT_EQ(read_file(dir_ / "err"), message(waiting_for_this_test()));
   EXPECT_EQ(read_file(dir_ / "1.txt"), rows);
+}
+
+// While the program waits, "1.txt" is renamed (to keep it), removed or
+// replaced: it once emptied and wrote the file it had opened, under its
+// new name or none. It writes what the name leads to when the lock is free.
+TEST_P(StreamFaults, ResultsFileRenamedWhileWaitingForAnotherRun) {
+  const std::string kept = "the other run's rows\n";
+  const char* const changes[] = {"mv 1.txt keep.txt", "rm 1.txt",
+                                 "echo new >new.txt && mv new.txt 1.txt"};
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    fs::remove(dir_ / "keep.txt");
+    const int other = hold_results_file(dir_, kept);
+    const WaitingRun waiting(program(), dir_);
+    EXPECT_EQ(std::system(("cd '" + dir_.string() + "' && " + change).c_str()), 0);
+    close(other);
+    EXPECT_EQ(wait_child(waiting.pid()), exited_with(0));
+    EXPECT_EQ(read_file(dir_ / "err"), message(waiting_for_this_test()));
+    EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+    EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole, under the name";
+    if (std::string(change).rfind("mv 1.txt", 0) == 0) {
+      EXPECT_EQ(read_file(dir_ / "keep.txt"), kept) << "the renamed file as it was";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, StreamFaults, ::testing::ValuesIn(programs),

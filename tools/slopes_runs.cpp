@@ -35,6 +35,7 @@
 #include <cstring>
 
 #include "experiment.hpp"
+#include "file_rows.hpp"
 #include "harness/fixed_step_walk.hpp"
 #include "program_list.hpp"
 #include "state_text.hpp"
@@ -106,10 +107,7 @@ void print_states(const RunPlan& plan) {
 }
 
 void print_rows(const RunPlan& plan) {
-  walk_fixed_steps(plan, [](long, double t, const State& y) {
-    char line[max_file_row_text];
-    std::fwrite(line, 1, format_file_row(t, y, line), stdout);
-  });
+  write_file_rows(plan, stdout, [](long) {});
 }
 
 // The plan of `run` and `rows`: METHOD's stepper on MODEL from the

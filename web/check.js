@@ -94,8 +94,7 @@ function drawDifference(container, text, unitsLabel) {
   });
 }
 
-function panel(list) {
-  const section = element("section", { id: "check", "aria-labelledby": "check-title" });
+function panel(section, list) {
   section.append(
     element("h2", { id: "check-title" }, "Check my table"),
     element("p", { class: "about" }, "Paste a table of t, y0 and y1 (the console text, a \u201c1.txt\u201d, the " +
@@ -169,17 +168,17 @@ function panel(list) {
   return section;
 }
 
+// Fills the page's <section id="check">.
 async function start() {
   const sheet = element("link", { rel: "stylesheet", href: "check.css" });
   document.head.append(sheet);
+  const section = document.getElementById("check");
   try {
     const response = await fetch("programs.json");
     if (!response.ok) throw new Error(`cannot load programs.json: HTTP ${response.status}`);
-    document.querySelector("header").after(panel(await response.json()));
+    panel(section, await response.json());
   } catch (error) {
-    const failed = element("section", { id: "check" });
-    failed.append(element("p", { class: "failure" }, `The table checker could not start: ${error.message || error}`));
-    document.querySelector("header").after(failed);
+    section.append(element("p", { class: "failure" }, `The table checker could not start: ${error.message || error}`));
   }
   document.body.dataset.checkReady = "1";
 }

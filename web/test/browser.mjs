@@ -56,6 +56,9 @@ try {
 
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => document.body.dataset.ready === "1", null, { timeout: 60000 });
+  // The lab's first runs too: nothing of the page is still at work when it
+  // is shot and closed.
+  await page.waitForFunction(() => document.body.dataset.labReady === "1", null, { timeout: 60000 });
 
   for (const text of await page.locator('[data-stream="failure"]').allTextContents()) {
     fail(`the page shows a failure: ${text}`);
@@ -88,7 +91,7 @@ try {
   // the plot's area (the legend's swatch, outside it, has them too); a plot
   // that drew axes alone has none there.
   const plots = await page.evaluate(() =>
-    Array.from(document.querySelectorAll("canvas"), (canvas) => {
+    Array.from(document.querySelectorAll("#programs canvas"), (canvas) => {
       const chart = Chart.getChart(canvas);
       const { left, top, right, bottom } = chart.chartArea;
       const pixels = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
@@ -110,7 +113,10 @@ try {
       if (line.count < 50) fail(`plot "${plot.title}": "${line.label}" drew ${line.count} pixels`);
     }
   }
-  await page.screenshot({ path: screenshot, fullPage: true });
+  // The programs' part of the page; the lab's test shoots the lab.
+  const bottom = await page.evaluate(() =>
+    document.getElementById("programs").getBoundingClientRect().bottom + scrollY);
+  await page.screenshot({ path: screenshot, fullPage: true, clip: { x: 0, y: 0, width: 1400, height: bottom } });
 } finally {
   await browser.close();
   server.close();

@@ -1,0 +1,36 @@
+#pragma once
+// The results file's lock, as the hosts with locks (POSIX, Windows) take
+// it: lock_wait.cpp holds the wait they share, each host the calls below.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "failure_message.hpp"
+
+namespace platform {
+
+// Takes the lock of the regular file open on fd. Where another program
+// holds it, says so on standard error, then waits for it, ending the
+// process at a request to end, and gives up with
+// error_in_use_by_another_program once the file has not changed for
+// lock_wait_seconds. A file system without locks (some FUSE and network
+// mounts) still takes the rows: 0.
+int wait_for_lock(int fd, const char* name, ProgramName program);
+
+// --- what each host provides ---
+
+enum class LockAttempt { taken, held_elsewhere, no_locks_here };
+
+// Tries for the exclusive lock once, without waiting.
+int try_lock(int fd, LockAttempt& attempt);
+
+// Who holds the lock, for a person ("flock, pid 4242"), or "" where the
+// system cannot tell; at most `size` bytes with the terminating zero.
+void describe_lock_holder(int fd, char* text, std::size_t size);
+
+int file_size(int fd, std::uint64_t& size);
+
+// About a hundredth of a second; a signal may cut it short.
+void pause_briefly();
+
+}  // namespace platform

@@ -1,0 +1,254 @@
+// The results file and the writes wherever descriptors are POSIX ones:
+// Linux and the BSDs (platform_posix.cpp) and WASI (platform_wasi.cpp) open,
+// compare, empty, write and close the same way; each host file holds what
+// differs (platform_posix_host.hpp).
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "lock_wait.hpp"
+#include "platform.hpp"
+#include "platform_posix_host.hpp"
+#include "results_file_errors.hpp"
+#include "stop_request.hpp"
+
+namespace platform {
+
+namespace {
+
+int open_for_writing(const char* name, int& fd) {
+  for (;;) {
+    const int opened = ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    if (opened >= 0) {
+      fd = opened;
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+    // Opening a FIFO waits for a reader; nothing is written yet.
+    end_if_asked_to_stop();
+  }
+}
+
+bool is_same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Under WASI no device is reachable from the preopened directory (it
+// follows no link out of it), so only the first test below ever decides.
+bool is_null_device(const struct stat& file) {
+  struct stat null;
+  return S_ISCHR(file.st_mode) && ::stat("/dev/null", &null) == 0 && file.st_rdev == null.st_rdev;
+}
+
+// /dev/tty and /dev/pts/3 can be one terminal under two device numbers:
+// Linux tells the terminal behind a descriptor. Elsewhere two terminals are
+// taken for one, which refuses rather than mixes.
+int same_terminal(int a, int b, bool& same) {
+#ifdef TIOCGDEV
+  unsigned int first = 0, second = 0;
+  if (::ioctl(a, TIOCGDEV, &first) != 0 || ::ioctl(b, TIOCGDEV, &second) != 0) return errno;
+  same = first == second;
+#else
+  (void)a;
+  (void)b;
+  same = true;
+#endif
+  return 0;
+}
+
+// Whether the results file, fd once it is open (-1 before), is the file
+// standard stream `stream` goes to. Returns 0 when it is not, `same` when
+// it is, or the errno value that kept the question open, which refuses the
+// file as surely: a check that cannot be made must not let rows and text
+// mix. Only a closed stream (EBADF) has no file at all. The null device
+// keeps nothing to mix (`ln -s /dev/null 1.txt` with `>/dev/null` discards
+// both, as asked); any other device, a terminal say, would show rows amid
+// the stream's text. Two devices that are not terminals are not asked which
+// terminal they are: they would answer "Inappropriate ioctl for device".
+int compare_with_stream(int stream, const struct stat& file, int fd, int same) {
+  struct stat theirs;
+  if (::fstat(stream, &theirs) != 0) return errno == EBADF ? 0 : errno;
+  if (is_null_device(file)) return 0;
+  if (is_same_file(theirs, file)) return same;
+  if (fd < 0 || !S_ISCHR(theirs.st_mode) || !S_ISCHR(file.st_mode)) return 0;
+  if (!::isatty(stream) || !::isatty(fd)) return 0;
+  bool one = true;
+  if (const int error = same_terminal(stream, fd, one)) return error;
+  return one ? same : 0;
+}
+
+int compare_with_standard_streams(const struct stat& file, int fd) {
+  if (const int error = compare_with_stream(console, file, fd, error_same_file_as_console)) {
+    return error;
+  }
+  return compare_with_stream(diagnostics, file, fd, error_same_file_as_diagnostics);
+}
+
+// Opens the file and checks it against the standard streams; nothing is
+// emptied yet. On failure nothing stays open.
+int open_results_file(const char* name, int& fd, struct stat& file) {
+  // Asked by name before opening too: when "1.txt" leads to a pipe or FIFO
+  // on standard output (a link to /dev/stdout) whose reader has left,
+  // opening it would wait for a reader for ever. When stat fails, opening
+  // fails too or the descriptor's answer below decides.
+  struct stat named;
+  if (::stat(name, &named) == 0) {
+    if (const int error = compare_with_standard_streams(named, -1)) return error;
+  }
+  int opened = -1;
+  if (const int error = open_for_writing(name, opened)) return error;
+  if (const int error = move_above_standard_streams(opened)) return error;
+  int error = ::fstat(opened, &file) == 0 ? 0 : errno;
+  if (error == 0) error = compare_with_standard_streams(file, opened);
+  if (error != 0) {
+    ::close(opened);
+    return error;
+  }
+  fd = opened;
+  return 0;
+}
+
+// Whether `name` still leads to `file`: while the run waited for the lock,
+// another program may have renamed the file (to keep it), removed it or put
+// another in its place.
+int check_still_named(const char* name, const struct stat& file, bool& named) {
+  struct stat now;
+  if (::stat(name, &now) != 0) {
+    if (errno != ENOENT) return errno;
+    named = false;
+    return 0;
+  }
+  named = is_same_file(now, file);
+  return 0;
+}
+
+// Takes the lock, waiting for another holder, and then empties the file.
+// Only a regular file has anything to empty, or another run's rows in it;
+// a device or a pipe refuses ftruncate. Sets `named` false when the file
+// open on fd is no longer the one `name` leads to, leaving it untouched.
+int lock_and_empty(const char* name, ProgramName program, int fd, const struct stat& file,
+                   bool& named) {
+  named = true;
+  if (!S_ISREG(file.st_mode)) return 0;
+  if (const int error = wait_for_lock(fd, name, program)) return error;
+  if (const int error = check_still_named(name, file, named)) return error;
+  if (!named) return 0;
+  if (const int error = check_size_limit()) return error;
+  // The last moment a request to end leaves an older file as it was.
+  end_if_asked_to_stop();
+  return cut_back(fd, 0);
+}
+
+int wait_until_writable(int fd) {
+  struct pollfd ready = {fd, POLLOUT, 0};
+  while (::poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return errno;
+    if (stop_requested()) return EINTR;
+  }
+  return 0;
+}
+
+// After a request to end, a write may only go where there is room now (a
+// regular file always has): a reader that stopped reading must not keep
+// the process from ending. A request that comes between this test and the
+// write still finds that write waiting; the second request ends it.
+bool may_write(int fd) {
+  if (!stop_requested()) return true;
+  struct pollfd ready = {fd, POLLOUT, 0};
+  return ::poll(&ready, 1, 0) > 0;
+}
+
+// Writes refused as "would block" right after poll said there was room: a
+// descriptor that contradicts itself so long (about a second) will not
+// take the line, and the write fails instead of spinning for ever.
+constexpr int max_refusals_when_ready = 100;
+
+// What follows a first write that did not take everything: `written` is
+// its result. Kept out of line, so that write_all stays small.
+#if defined(__GNUC__)
+__attribute__((noinline, cold))
+#endif
+int finish_writing(int fd, const char* data, std::size_t length, ssize_t written) {
+  bool polled = false;
+  int refusals_when_ready = 0;
+  for (;;) {
+    if (written > 0) {
+      data += written;
+      length -= static_cast<std::size_t>(written);
+      if (length == 0) return 0;
+      polled = false;
+      refusals_when_ready = 0;
+    } else if (written == 0) {
+      return EIO;  // no progress and no reason: never loop on it
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A non-blocking descriptor whose reader is slow: wait, do not spin.
+      const int refused = errno;
+      if (polled) {
+        if (++refusals_when_ready == max_refusals_when_ready) return refused;
+        pause_briefly();
+      }
+      if (const int error = wait_until_writable(fd)) return error;
+      polled = true;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+    if (!may_write(fd)) return EINTR;
+    written = ::write(fd, data, length);
+  }
+}
+
+}  // namespace
+
+void pause_briefly() { ::poll(nullptr, 0, 10); }
+
+int create_results_file(const char* name, ProgramName program, int& fd) {
+  for (;;) {
+    // Each round follows a file that another program renamed or replaced.
+    end_if_asked_to_stop();
+    int opened = -1;
+    struct stat file;
+    if (const int error = open_results_file(name, opened, file)) return error;
+    bool named = true;
+    const int error = lock_and_empty(name, program, opened, file, named);
+    if (error == 0 && named) {
+      fd = opened;
+      return 0;
+    }
+    ::close(opened);
+    if (error != 0) return error;
+  }
+}
+
+int cut_back(int fd, std::uint64_t length) {
+  struct stat file;
+  if (::fstat(fd, &file) != 0) return errno;
+  if (!S_ISREG(file.st_mode)) return 0;
+  while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Almost every line goes in one write; kept this small, that write is
+// inlined where the line is flushed when the build optimises at link time.
+int write_all(int fd, const char* data, std::size_t length) {
+  if (length == 0) return 0;
+  if (!may_write(fd)) return EINTR;
+  const ssize_t written = ::write(fd, data, length);
+  if (written == static_cast<ssize_t>(length)) return 0;
+  return finish_writing(fd, data, length, written);
+}
+
+int close_file(int fd) {
+  // Never retried: Linux frees the descriptor even when close reports
+  // EINTR, and a second close could hit another file. Whether the data
+  // reached the file is then unknown, so EINTR is reported, not success.
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Why the results file was refused where no errno value says it. Negative,
+// so that they never meet an errno value; failure_reason words them.
+
+namespace platform {
+
+// The results file is the very file standard output (`oneslope > 1.txt`)
+// or standard error (`oneslope 2> 1.txt`) goes to: rows and that stream's
+// text would overwrite each other.
+constexpr int error_same_file_as_console = -1;
+constexpr int error_same_file_as_diagnostics = -2;
+
+// Another program held the results file's lock, and the file did not
+// change, for as long as a run waits (lock_wait_seconds).
+constexpr int error_in_use_by_another_program = -3;
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The check scripts' shared library (scripts/lib.sh) on inputs made right
+# and wrong on purpose: each check passes the right one and fails the wrong
+# one, naming it. Run by CTest with the built runs tool and a program:
+#   check_library_test.sh SLOPES-RUNS PROGRAM-FILE
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+# shellcheck source=scripts/lib.sh
+. scripts/lib.sh
+tool=$1
+program_file=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+verdicts=0
+
+# verdict WHAT WANT COMMAND...: COMMAND, in a subshell with its own count
+# of failures, must end with WANT failures (0 or more than 0).
+verdict() {
+  local what=$1 want=$2 said count
+  shift 2
+  said=$(failures=0 && "$@" && echo "failures=$failures")
+  count=$(sed -n 's/^failures=//p' <<<"$said")
+  if { [ "$want" = 0 ] && [ "$count" != 0 ]; } || { [ "$want" != 0 ] && [ "${count:-0}" = 0 ]; }; then
+    echo "WRONG: $what: $count failures; it said: $said"
+    verdicts=$((verdicts + 1))
+  else
+    echo "right: $what"
+  fi
+}
+
+read_programs "$tool"
+p=$(basename "$program_file")
+mkdir "$work/run"
+(cd "$work/run" && "$program_file" >console.txt && "$tool" states "$p" >states.txt)
+verdict "a good run is the kept one" 0 same_as_kept good "$work/run" "$p" lf
+verdict "the comparison sees a wrong digit, blank and bit" 0 kept_comparison_sees_faults good "$work/run" "$p" lf
+cp -r "$work/run" "$work/crlf"
+verdict "LF bytes are not the CR LF ones" 1 same_as_kept crlf "$work/crlf" "$p" crlf
+perl -pi -e 's/\n/\r\n/' "$work/crlf"/*.txt
+verdict "CR LF bytes are the CR LF ones" 0 same_as_kept crlf "$work/crlf" "$p" crlf
+# The search's own controls, on the x86 processors the tests run on.
+if [ "$(uname -m)" = x86_64 ]; then
+verdict "the search counts every x86 fused form" 0 search_sees_fused_forms x86 as objdump "$work"
+echo 'double f(double a, double b, double c) { return a * b + c; }' >"$work/sum.cpp"
+c++ -O2 -mfma -ffp-contract=off -c "$work/sum.cpp" -o "$work/plain.o"
+c++ -O2 -mfma -ffp-contract=fast -c "$work/sum.cpp" -o "$work/fused.o"
+verdict "no fused code where contraction is off" 0 no_fused plain objdump c++ "-O2 -mfma" "$work" "$work/plain.o"
+verdict "fused code where it is on" 1 no_fused fused objdump c++ "-O2 -mfma" "$work" "$work/fused.o"
+fi
+verdict "a fast-math compile is refused" 0 refused c++ -ffast-math
+verdict "a plain compile is not" 1 refused c++ -O2
+
+if [ "$verdicts" -ne 0 ]; then
+  echo "$verdicts wrong"
+  exit 1
+fi
+echo "the check library passes the right inputs and fails the wrong ones"

@@ -1,0 +1,225 @@
+#include "lab_plots.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "number_texts.hpp"
+
+namespace {
+
+struct Range {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  void take(double v) {
+    if (!plottable(v)) return;
+    if (v < lo) lo = v;
+    if (v > hi) hi = v;
+  }
+  void take_positive(double v) {
+    if (v > 0) take(v);
+  }
+  bool empty() const { return !(lo <= hi); }
+};
+
+// Where runs coincide on a plot (a fine step, or methods that agree to a
+// pixel), each shows as a border around the next: the first method's line
+// is the widest, each next one 2 pixels narrower, the last 1.5 wide.
+const char* line_width(const LabQuery& query, int m) {
+  static const char* const widths[] = {"1.5", "3.5", "5.5", "7.5", "9.5"};
+  const int from_last = query.method_count - 1 - m;
+  return widths[from_last < 4 ? from_last : 4];
+}
+
+// The colour keys of the methods, then the given extra key or none.
+const char* const* colour_keys(const LabQuery& query, const char* extra) {
+  static const char* keys[max_lab_methods + 2];
+  int n = 0;
+  for (int m = 0; m < query.method_count; ++m) keys[n++] = query.methods[m]->id;
+  if (extra != nullptr) keys[n++] = extra;
+  keys[n] = nullptr;
+  return keys;
+}
+
+void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
+  const LabQuery& query = d.query;
+  Range x;
+  Range y;
+  for (int m = 0; m < query.method_count; ++m) {
+    for (int i = 0; i < d.picks.sample_count; ++i) {
+      x.take(d.runs[m].samples[i].y[0]);
+      y.take(d.runs[m].samples[i].y[1]);
+    }
+  }
+  for (int i = 0; i < d.curve_count; ++i) {
+    x.take(d.curve[i][0]);
+    y.take(d.curve[i][1]);
+  }
+  PlotWriter plot(json, "phase", "phase plane: y1 against y0, one scale", size,
+                  colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
+  Axis x_axis;
+  Axis y_axis;
+  equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
+             size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  plot.set_axes(x_axis, y_axis, "y0", "y1");
+  for (int m = 0; m < query.method_count; ++m) {
+    plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
+    for (int i = 0; i < d.picks.sample_count; ++i) plot.point(d.runs[m].samples[i].y[0], d.runs[m].samples[i].y[1]);
+    plot.end_line();
+  }
+  // Dashed and on top: the runs show between the dashes where they follow it.
+  plot.begin_line("exact", "1.5", "dashed");
+  for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve[i][0], d.curve[i][1]);
+  plot.end_line();
+  plot.finish();
+}
+
+void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
+  const LabQuery& query = d.query;
+  Range t;
+  Range y;
+  for (int m = 0; m < query.method_count; ++m) {
+    for (int i = 0; i < d.picks.sample_count; ++i) {
+      t.take(d.runs[m].samples[i].t);
+      y.take(d.runs[m].samples[i].y[k]);
+    }
+  }
+  for (int i = 0; i < d.curve_count; ++i) y.take(d.curve[i][k]);
+  t.take(0);
+  const char* id = k == 0 ? "y0" : "y1";
+  PlotWriter plot(json, id, k == 0 ? "y0 against t" : "y1 against t", size,
+                  colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
+  plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(y.lo, y.hi, 0.05), "t", id);
+  for (int m = 0; m < query.method_count; ++m) {
+    plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
+    for (int i = 0; i < d.picks.sample_count; ++i) plot.point(d.runs[m].samples[i].t, d.runs[m].samples[i].y[k]);
+    plot.end_line();
+  }
+  plot.begin_line("exact", "1.5", "dashed");
+  for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve_time[i], d.curve[i][k]);
+  plot.end_line();
+  plot.finish();
+}
+
+void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
+  const LabQuery& query = d.query;
+  Range t;
+  Range e;
+  for (int m = 0; m < query.method_count; ++m) {
+    for (int i = 0; i < d.picks.sample_count; ++i) {
+      t.take(d.runs[m].samples[i].t);
+      if (d.sample_known[i]) e.take_positive(error_norm(d.runs[m].samples[i].y, d.sample_truth[i]));
+    }
+  }
+  t.take(0);
+  if (e.empty()) e.take(1);
+  PlotWriter plot(json, "error", "error against t: |(y0, y1) - truth|, log scale", size, colour_keys(query, nullptr));
+  plot.set_axes(linear_axis(t.lo, t.hi, 0), log_axis(e.lo, e.hi), "t", "error");
+  for (int m = 0; m < query.method_count; ++m) {
+    plot.begin_line(query.methods[m]->id, "1.5", "solid");
+    for (int i = 0; i < d.picks.sample_count; ++i) {
+      const LabState& s = d.runs[m].samples[i];
+      plot.point(s.t, d.sample_known[i] ? error_norm(s.y, d.sample_truth[i]) : NAN);
+    }
+    plot.end_line();
+  }
+  plot.finish();
+}
+
+// The last row that round-off leaves alone (or the last row).
+const ConvergenceRow& anchor_row(const ConvergenceSeries& one) {
+  const ConvergenceRow* anchor = &one.rows[one.count - 1];
+  for (int i = one.count - 1; i >= 0; --i) {
+    if (one.rows[i].known && !one.rows[i].roundoff_bound && std::isfinite(one.rows[i].error)) {
+      anchor = &one.rows[i];
+      break;
+    }
+  }
+  return *anchor;
+}
+
+// The guide of a method's order, a decade below its anchor row, through
+// that row's h (as compare/figures.py draws it): 0.1 e (h / h_row)^order.
+double guide(const ConvergenceSeries& one, const ConvergenceRow& row) {
+  const ConvergenceRow* anchor = &anchor_row(one);
+  double ratio = 1;
+  for (int p = 0; p < one.method->order; ++p) ratio = ratio * (row.h / anchor->h);
+  return 0.1 * anchor->error * ratio;
+}
+
+// "∝ h⁴" against h, "∝ n⁻⁴" against n evaluations.
+void order_text(bool against_h, int order, char (&out)[32]) {
+  char power[max_superscript_text];
+  format_superscript(against_h ? order : -order, power);
+  std::snprintf(out, sizeof out, "∝ %s%s", against_h ? "h" : "n", power);
+}
+
+void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool against_h) {
+  const LabQuery& query = d.query;
+  Range x;
+  Range e;
+  for (int m = 0; m < query.method_count; ++m) {
+    for (int i = 0; i < d.series[m].count; ++i) {
+      const ConvergenceRow& row = d.series[m].rows[i];
+      if (!row.known) continue;
+      x.take_positive(against_h ? row.h : static_cast<double>(row.evaluations));
+      e.take_positive(row.error);
+      if (against_h) e.take_positive(row.roundoff);
+    }
+    if (d.ends[m].known) {
+      x.take_positive(against_h ? d.ends[m].h : static_cast<double>(d.ends[m].evaluations));
+      e.take_positive(d.ends[m].error);
+    }
+  }
+  if (x.empty()) x.take(1);
+  if (e.empty()) e.take(1);
+  PlotWriter plot(json, against_h ? "convergence-h" : "convergence-evaluations",
+                  against_h ? "error at the end against h (halved to the right)"
+                            : "error at the end against right-hand-side evaluations",
+                  size, colour_keys(query, against_h ? "roundoff" : nullptr));
+  plot.set_axes(log_axis(x.lo, x.hi), log_axis(e.lo, e.hi), against_h ? "h" : "evaluations", "error at the end",
+                against_h);
+  const auto at = [against_h](const ConvergenceRow& row) {
+    return against_h ? row.h : static_cast<double>(row.evaluations);
+  };
+  for (int m = 0; m < query.method_count; ++m) {
+    const ConvergenceSeries& one = d.series[m];
+    const char* colour = query.methods[m]->id;
+    plot.begin_line(colour, "1.5", "solid");
+    for (int i = 0; i < one.count; ++i) plot.point(at(one.rows[i]), one.rows[i].known ? one.rows[i].error : NAN);
+    plot.end_line();
+    if (one.count > 0) {
+      const ConvergenceRow& last = one.rows[one.count - 1];
+      plot.begin_line(colour, "1.5", "dashed");
+      plot.point(at(one.rows[0]), guide(one, one.rows[0]));
+      plot.point(at(last), guide(one, last));
+      plot.end_line();
+      char power[32];
+      order_text(against_h, one.method->order, power);
+      const ConvergenceRow& anchor = anchor_row(one);
+      plot.note(at(anchor), guide(one, anchor), power);
+    }
+    for (int i = 0; i < one.count; ++i)
+      if (one.rows[i].known) plot.marker(colour, at(one.rows[i]), one.rows[i].error);
+  }
+  if (against_h && query.method_count > 0) {
+    plot.begin_line("roundoff", "2", "dotted");
+    for (int i = 0; i < d.series[0].count; ++i) plot.point(d.series[0].rows[i].h, d.series[0].rows[i].roundoff);
+    plot.end_line();
+  }
+  // This run, ringed, whether its count is one of the study's or not.
+  for (int m = 0; m < query.method_count; ++m)
+    if (d.ends[m].known) plot.marker("this-run", at(d.ends[m]), d.ends[m].error);
+  plot.finish();
+}
+
+}  // namespace
+
+void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
+  phase_plot(json, data, size);
+  component_plot(json, data, size, 0);
+  component_plot(json, data, size, 1);
+  if (data.truth.kind == TruthKind::none) return;
+  error_plot(json, data, size);
+  convergence_plot(json, data, size, true);
+  convergence_plot(json, data, size, false);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "json_out.hpp"
+#include "lab_view_data.hpp"
+#include "plot.hpp"
+
+// The view's plots, each method in its colour: the phase plane with one
+// scale on both axes, y0 and y1 against t, each with the truth dashed; and
+// where the truth is known, the error against t on a logarithmic scale and
+// the convergence study against h and against right-hand-side
+// evaluations, log-log, with each method's order as a guide, the round-off
+// scale and this run ringed. Written as a JSON array's items.
+void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size);

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""The lab's shipped reference and its convergence study, against mpmath and
+the comparison study's own (compare/convergence_study.py).
+
+The reference is made as scripts/build-lab makes it for the page
+(compare/lab_reference.py at the nodes `slopes-lab reference-grid` asks
+for). Needs the lab in $SLOPES_LAB, the runs tool in $SLOPES_RUNS, and
+mpmath in this python3.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "compare"))
+
+import convergence_study  # noqa: E402
+import cubic_reference  # noqa: E402
+import rotation_errors  # noqa: E402
+from runs_tool import Plans  # noqa: E402
+
+LAB = os.environ["SLOPES_LAB"]
+PLANS = Plans(os.environ["SLOPES_RUNS"])
+# The bound slopes-lab reference-check holds a reference to.
+CHECK_BOUND = 1e-20
+
+
+def lab(*args):
+    return subprocess.run([LAB] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          universal_newlines=True)
+
+
+def study_rows(table):
+    """{method label: {steps: (h, error, order, round-off, marked)}} from the
+    lab's convergence table, texts as printed."""
+    labels = {method.label for method in PLANS.methods}
+    rows, method = {}, None
+    for line in table.splitlines():
+        heading = line.split(",")[0]
+        if heading in labels:
+            method = heading
+            rows[method] = {}
+        elif method and re.match(r"^ *\d+ ", line):
+            fields = line.split()
+            marked = fields[-1] == "*"
+            rest = fields[4:-1] if marked else fields[4:]
+            order = rest[0] if len(rest) == 2 else None
+            rows[method][int(fields[0])] = (fields[1], fields[3], order, rest[-1], marked)
+    return rows
+
+
+class LabReference(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="lab-reference-")
+        cls.grid = [line.split() for line in lab("reference-grid").stdout.splitlines()]
+        for model, y0, y1, spacing, count in cls.grid:
+            with open(os.path.join(cls.folder, model + ".ref"), "w") as out:
+                subprocess.run([sys.executable, os.path.join(ROOT, "compare", "lab_reference.py"), "reference",
+                                model, y0, y1, spacing, count], stdout=out, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_every_shipped_reference_is_mpmaths_between_its_nodes(self):
+        self.assertTrue(self.grid, "the lab ships no reference")
+        for model, *_ in self.grid:
+            result = lab("--references", self.folder, "reference-check", model)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            within = float(re.search(r"within (\S+) of mpmath", result.stdout).group(1))
+            self.assertLessEqual(within, CHECK_BOUND)
+
+    def test_a_wrong_node_or_file_is_named(self):
+        model = self.grid[0][0]
+        with open(os.path.join(self.folder, model + ".ref")) as f:
+            lines = f.read().splitlines()
+        node = next(i for i, line in enumerate(lines) if line.startswith("node ") and i > 10)
+        fields = lines[node].split()
+        # One unit in the last place of y0 at one node: far beyond 10^-20.
+        fields[2] = float.hex(float.fromhex(fields[2]) * (1 + 2 ** -52))
+        wrong_cases = {
+            "a node off by an ulp": (lines[:node] + [" ".join(fields)] + lines[node + 1:], "off by"),
+            "another model's": ([lines[0], "model pendulum"] + lines[2:], "another model"),
+            "a node missing": (lines[:node] + lines[node + 1:], "not the next node"),
+            "a line of nonsense": (lines + ["nonsense"], "neither a node"),
+            "no file": (None, "cannot read"),
+        }
+        for case, (content, words) in wrong_cases.items():
+            with self.subTest(case=case):
+                folder = tempfile.mkdtemp(prefix="lab-reference-wrong-")
+                try:
+                    if content is not None:
+                        with open(os.path.join(folder, model + ".ref"), "w") as f:
+                            f.write("\n".join(content) + "\n")
+                    result = lab("--references", folder, "reference-check", model)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(words, result.stderr)
+                finally:
+                    shutil.rmtree(folder)
+
+    def test_the_convergence_tables_of_the_models_with_a_reference_are_kept(self):
+        methods = ",".join(method.name for method in PLANS.methods)
+        for model, *_ in self.grid:
+            result = lab("--references", self.folder, "convergence", model, methods)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(HERE, "expected", model + "-convergence.txt")) as f:
+                self.assertEqual(result.stdout, f.read(), model)
+
+    def test_the_study_is_the_comparison_studys(self):
+        # The same rows, each of its numbers as the comparison study prints
+        # it: the lab's truths (its own cos and sin, the shipped reference)
+        # against mpmath's, its orders and texts against Python's.
+        methods = ",".join(method.name for method in PLANS.methods)
+        reference_models = {model for model, *_ in self.grid}
+        for plan in PLANS.models():
+            if plan.model == rotation_errors.MODEL:
+                exact = convergence_study.rotation_end(plan)
+            elif plan.model in reference_models:
+                exact = cubic_reference.reference(plan.start, plan.h, [plan.steps])[0][-1]
+            else:
+                continue
+            result = lab("--references", self.folder, "convergence", plan.model, methods)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            shown = study_rows(result.stdout)
+            for method in PLANS.methods:
+                compared = 0
+                for row in convergence_study.series(PLANS.tool, method, plan, exact):
+                    if row.steps not in shown[method.label]:
+                        continue
+                    h, error, order, roundoff, marked = shown[method.label][row.steps]
+                    with self.subTest(model=plan.model, method=method.name, steps=row.steps):
+                        self.assertEqual(h, "%.3e" % row.h)
+                        self.assertEqual(error, "%.3e" % row.error)
+                        if row.order is not None and order is not None:
+                            self.assertEqual(order, "%.2f" % row.order)
+                        self.assertEqual(roundoff, "%.1e" % row.roundoff)
+                        self.assertEqual(marked, row.roundoff_bound)
+                    compared += 1
+                self.assertGreaterEqual(compared, 6, (plan.model, method.name))
+
+
+if __name__ == "__main__":
+    unittest.main()

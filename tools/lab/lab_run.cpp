@@ -1,0 +1,28 @@
+#include "lab_run.hpp"
+
+#include "harness/fixed_step_walk.hpp"
+
+void pick_states(long steps, int samples, int blocks, StatePicks& picks) {
+  picks.steps = steps;
+  const long long count = steps + 1 < samples ? steps + 1 : samples;
+  picks.sample_count = static_cast<int>(count);
+  for (long long i = 0; i < count; ++i) picks.samples[i] = static_cast<long>(i * steps / (count - 1));
+  picks.row_count = 0;
+  for (long long i = 0; i <= blocks; ++i) {
+    const long n = static_cast<long>((2 * i * steps + blocks) / (2LL * blocks));
+    if (picks.row_count == 0 || picks.rows[picks.row_count - 1] != n) picks.rows[picks.row_count++] = n;
+  }
+}
+
+void run_lab(const Experiment& experiment, const StatePicks& picks, LabRun& run) {
+  int sample = 0;
+  int row = 0;
+  walk_fixed_steps(experiment.plan, [&](long n, double t, const State& y) {
+    const LabState state = {n, t, y};
+    if (sample < picks.sample_count && picks.samples[sample] == n) run.samples[sample++] = state;
+    if (row < picks.row_count && picks.rows[row] == n) run.rows[row++] = state;
+    run.end = state;
+  });
+}
+
+DoubleDouble exact_time(long n, double h) { return exact_product(static_cast<double>(n), h); }

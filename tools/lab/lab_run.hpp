@@ -1,0 +1,46 @@
+#pragma once
+
+#include "double_double.hpp"
+#include "harness/state.hpp"
+#include "tools/experiment.hpp"
+
+// One run of an experiment walked once, keeping only the states a view
+// shows: a few hundred spread evenly for the plots (no more than a plot
+// has pixels across), those nearest the program's console times for the
+// table, and the last.
+constexpr int max_samples = 2048;
+constexpr int max_rows = 64;
+
+struct LabState {
+  long n;
+  double t;
+  State y;
+};
+
+struct StatePicks {
+  long steps;
+  int sample_count;
+  long samples[max_samples];  // from 0 to steps, increasing
+  int row_count;
+  long rows[max_rows];  // from 0 to steps, increasing
+};
+
+// `samples` states (at least 2, at most max_samples) evenly spread over
+// 0 ... steps, every one where there are fewer; and the states nearest the
+// times i/blocks of the interval, i = 0 ... blocks (blocks < max_rows), as
+// the program's console shows every steps_per_block-th state of its own
+// count: exact where blocks divides the count, the nearest (half up)
+// otherwise, each once.
+void pick_states(long steps, int samples, int blocks, StatePicks& picks);
+
+struct LabRun {
+  LabState samples[max_samples];
+  LabState rows[max_rows];
+  LabState end;
+};
+
+void run_lab(const Experiment& experiment, const StatePicks& picks, LabRun& run);
+
+// The state's time as the exact product n h, which the running sum t only
+// approximates: the time the exact solution is taken at.
+DoubleDouble exact_time(long n, double h);

@@ -1,0 +1,352 @@
+// The lab's arithmetic, texts, checks of links and its runs against what
+// is known of them: closed forms and constants worked out with mpmath at 50
+// digits, the programs' kept outputs, and the convergence study of every
+// method kept in tools/lab/expected/ for each model (after a deliberate
+// change, or a new method in the list:
+//   slopes-lab [--references DIR] convergence MODEL METHOD,METHOD,...
+//       > tools/lab/expected/MODEL-convergence.txt
+// with every method of `slopes-runs methods`; here for the models with a
+// closed form, in lab_reference_test.py for those with a reference, which
+// needs mpmath to make).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "circle_functions.hpp"
+#include "convergence.hpp"
+#include "double_double.hpp"
+#include "fixed_log.hpp"
+#include "lab_model.hpp"
+#include "lab_query.hpp"
+#include "lab_run.hpp"
+#include "model_truth.hpp"
+#include "number_texts.hpp"
+#include "run_table.hpp"
+#include "tools/experiment.hpp"
+#include "tools/file_rows.hpp"
+#include "tools/program_list.hpp"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return file ? text.str() : "(missing: " + path + ")";
+}
+
+// A double-double's distance from hi + lo given.
+double distance(const DoubleDouble& value, double hi, double lo) {
+  const DoubleDouble d = value - DoubleDouble{hi, lo};
+  return std::fabs(d.hi + d.lo);
+}
+
+TEST(DoubleDouble, ProductsAndSumsAreExact) {
+  // (2^27 + 1)^2 = 2^54 + 2^28 + 1 needs 55 bits: the 1 is the rounding error.
+  const DoubleDouble square = exact_product(134217729.0, 134217729.0);
+  EXPECT_EQ(square.hi, 18014398777917440.0);
+  EXPECT_EQ(square.lo, 1.0);
+  // 0.1 * 3 rounds up to 0.30000000000000004 by 2^-55 exactly.
+  const DoubleDouble tenths = exact_product(0.1, 3.0);
+  EXPECT_EQ(tenths.hi, 0.30000000000000004);
+  EXPECT_EQ(tenths.lo, -0x1p-55);
+  const DoubleDouble sum = exact_sum(1.0, 0x1p-60);
+  EXPECT_EQ(sum.hi, 1.0);
+  EXPECT_EQ(sum.lo, 0x1p-60);
+  // A third and three thirds: the error of 1/3 in double shows, and goes.
+  const DoubleDouble third = double_double(1.0) / 3.0;
+  EXPECT_EQ(third.hi, 1.0 / 3.0);
+  const DoubleDouble one = third * 3.0;
+  EXPECT_EQ(one.hi + one.lo, 1.0);
+  EXPECT_LT(std::fabs((one - double_double(1.0)).hi), 1e-31);
+  EXPECT_EQ(difference(1.0, third * 3.0), 0.0);
+}
+
+struct CircleCase {
+  const char* name;
+  DoubleDouble t;
+  double cos_hi, cos_lo, sin_hi, sin_lo;
+};
+
+// cos and sin at 50 digits (mpmath), as hi + lo.
+const CircleCase circle_cases[] = {
+    {"one", {1.0, 0.0}, 0x1.14a280fb5068cp-1, -0x1.b71edcc9344bcp-55, 0x1.aed548f090ceep-1, 0x1.06374f484e288p-59},
+    {"two and a half",
+     {2.5, 0.0},
+     -0x1.9a2f7ef858b7dp-1,
+     -0x1.587cfaa17e973p-56,
+     0x1.326af0dcfcab1p-1,
+     -0x1.fd42734161659p-55},
+    // 600 h exactly, h = (2 pi) / 600 in doubles: 2.4e-16 short of 2 pi.
+    {"a period of the rotation's steps",
+     {0x1.921fb54442d17p+2, 0x1.d000000000000p-52},
+     0x1.0000000000000p+0,
+     -0x1.5a7d6b4a06dfdp-102,
+     -0x1.a5313198a2e03p-51,
+     -0x1.c1cd129024dfdp-105},
+    {"a thousand and a quarter",
+     {1000.25, 0.0},
+     0x1.5c7d948a31cf2p-2,
+     -0x1.77d0ef4326e84p-58,
+     0x1.e1702343c0531p-1,
+     0x1.09c49d5df775fp-56},
+};
+
+// To about 31 digits of 1, and of t, which the reduction by pi/2 carries:
+// sin(600 h) = -7.3e-16 is right to 10^-32.
+TEST(CosSin, AgreeWithMpmathToAboutThirtyOneDigits) {
+  for (const CircleCase& c : circle_cases) {
+    const CosSin turn = cos_sin(c.t);
+    const double bound = 1e-31 * (1 + c.t.hi);
+    EXPECT_LT(distance(turn.cos, c.cos_hi, c.cos_lo), bound) << c.name;
+    EXPECT_LT(distance(turn.sin, c.sin_hi, c.sin_lo), bound) << c.name;
+  }
+  const CosSin zero = cos_sin(double_double(0.0));
+  EXPECT_EQ(zero.cos.hi, 1.0);
+  EXPECT_EQ(zero.sin.hi, 0.0);
+}
+
+TEST(FixedLog, ExactAtPowersOfTwoAndCloseElsewhere) {
+  for (int k = -1070; k <= 1020; k += 7) EXPECT_EQ(fixed_log2(std::ldexp(1.0, k)), k) << k;
+  // log2 3 = 1.5849625007211561814537389439478165087598144076925 (mpmath).
+  EXPECT_NEAR(fixed_log2(3.0), 1.5849625007211562, 4e-16);
+  EXPECT_NEAR(fixed_log2(16.0 / 1.5), 3.4150374992788438, 8e-16);
+  EXPECT_NEAR(fixed_log10(1e-12), -12.0, 4e-15);
+  // An observed order: the error falling 16 times is 4.
+  EXPECT_NEAR(fixed_log2(2.579e-2 / 1.612e-3), 3.9998, 1e-4);
+}
+
+struct TextCase {
+  double value;
+  int digits;
+  const char* scientific;
+  const char* decimals;
+};
+
+// Both texts round half away from zero from the 17 digits, where printf
+// would round the exact value to even: 0.125 is "0.13" here.
+const TextCase text_cases[] = {
+    {1.5e-5, 4, "1.500e-05", "0.0000"},
+    {-600, 2, "-6.0e+02", "-600.00"},
+    {0.0, 4, "0.000e+00", "0.0000"},
+    {-0.0, 3, "0.00e+00", "0.000"},
+    {9.9996, 4, "1.000e+01", "9.9996"},
+    {0.125, 2, "1.3e-01", "0.13"},
+    {-0.004, 2, "-4.0e-03", "-0.00"},
+    {99.996, 2, "1.0e+02", "100.00"},
+    {1e-300, 3, "1.00e-300", "0.000"},
+    {2.5e300, 2, "2.5e+300", "2.5000000000000001e+300"},
+    {NAN, 4, "nan", "nan"},
+    {-INFINITY, 4, "-inf", "-inf"},
+};
+
+TEST(NumberTexts, ScientificAndDecimals) {
+  for (const TextCase& c : text_cases) {
+    char text[max_lab_number_text + 1];
+    text[format_scientific(c.value, c.digits, text)] = '\0';
+    EXPECT_STREQ(text, c.scientific) << c.value;
+    text[format_decimals(c.value, c.digits, text)] = '\0';
+    EXPECT_STREQ(text, c.decimals) << c.value;
+  }
+}
+
+TEST(NumberTexts, AllDigitsNameTheDouble) {
+  const std::pair<double, const char*> cases[] = {{0.010471975511965976, "0.010471975511965976"},
+                                                  {0.0025, "0.0025000000000000001"},
+                                                  {0.5, "0.5"},
+                                                  {600, "600"},
+                                                  {-2.5e-7, "-0.00000024999999999999999"},
+                                                  {0.0, "0"}};
+  for (const auto& c : cases) {
+    char text[max_lab_number_text + 1];
+    text[format_all_digits(c.first, text)] = '\0';
+    EXPECT_STREQ(text, c.second);
+    EXPECT_EQ(std::strtod(text, nullptr), c.first) << text;
+  }
+}
+
+const Program& first_program() { return **program_list.begin(); }
+
+std::string first_query(const std::string& rest) {
+  return std::string("model=") + first_program().model->id + "&methods=" + first_program().method->id + rest;
+}
+
+TEST(LabQuery, ReadsLinksAndGivesThemBack) {
+  LabQuery query;
+  QueryProblem problem;
+  const std::string hash(64, 'A');
+  const std::string escaped = std::string("model=") + first_program().model->id +
+                              "&methods=" + first_program().method->id +
+                              "&steps=%20%30600%20&sha=" + first_program().method->id + "%3A" + hash;
+  ASSERT_TRUE(parse_lab_query(escaped.c_str(), query, problem)) << problem.message;
+  EXPECT_EQ(query.model, first_program().model);
+  ASSERT_EQ(query.method_count, 1);
+  EXPECT_EQ(query.steps, 600);
+  EXPECT_EQ(std::string(query.sha[0]), std::string(64, 'a'));
+  char text[max_query_text];
+  format_lab_query(query, text);
+  EXPECT_EQ(std::string(text), first_query("&steps=600"));
+  // Every method of the list, once each, in the order given.
+  std::string all;
+  int count = 0;
+  for (const Program* program : program_list) {
+    if (!program_list.introduces_method(*program)) continue;
+    all = program->method->id + (all.empty() ? "" : "," + all);
+    ++count;
+  }
+  const std::string every = std::string("model=") + first_program().model->id + "&methods=" + all + "&steps=1000000";
+  ASSERT_TRUE(parse_lab_query(every.c_str(), query, problem)) << problem.message;
+  EXPECT_EQ(query.method_count, count);
+  EXPECT_EQ(query.steps, max_experiment_steps);
+}
+
+struct BadQuery {
+  std::string text;
+  const char* field;
+  const char* words;
+};
+
+TEST(LabQuery, NamesWhatIsWrongBesideItsField) {
+  const std::string hash(64, '0');
+  const std::string method = first_program().method->id;
+  const BadQuery cases[] = {
+      {"", "link", "nothing after"},
+      {"model", "link", "name=value"},
+      {first_query("&steps=1&&"), "link", "empty field"},
+      {first_query("&steps=1&colour=red"), "link", "\"colour\""},
+      {first_query("&steps=1&steps=2"), "link", "steps is given twice"},
+      {"methods=" + method + "&steps=1", "model", "missing"},
+      {"model=pendulum&methods=" + method + "&steps=1", "model", "\"pendulum\""},
+      {std::string("model=") + first_program().model->id + "&steps=1", "methods", "missing"},
+      {std::string("model=") + first_program().model->id + "&methods=&steps=1", "methods", "none chosen"},
+      {std::string("model=") + first_program().model->id + "&methods=leapfrog&steps=1", "methods", "\"leapfrog\""},
+      {std::string("model=") + first_program().model->id + "&methods=" + method + ",," + method + "&steps=1", "methods",
+       "empty name"},
+      {std::string("model=") + first_program().model->id + "&methods=" + method + "," + method + "&steps=1", "methods",
+       "named twice"},
+      {first_query(""), "steps", "missing"},
+      {first_query("&steps="), "steps", "none given"},
+      {first_query("&steps=0"), "steps", "no step at all"},
+      {first_query("&steps=000"), "steps", "no step at all"},
+      {first_query("&steps=-3"), "steps", "negative"},
+      {first_query("&steps=1.5"), "steps", "not a whole number"},
+      {first_query("&steps=1e3"), "steps", "not a whole number"},
+      {first_query("&steps=+5"), "steps", "not a whole number"},
+      {first_query("&steps=1000001"), "steps", "above 1000000"},
+      {first_query("&steps=99999999999999999999999999"), "steps", "above 1000000"},
+      {first_query("&steps=5&sha=" + method + ":abc"), "sha", "not 64 hexadecimal digits"},
+      {first_query("&steps=5&sha=" + method + ":" + hash + "0"), "sha", "not 64 hexadecimal digits"},
+      {first_query("&steps=5&sha=" + method + ":" + std::string(63, '0') + "g"), "sha", "not 64 hexadecimal"},
+      {first_query("&steps=5&sha=" + hash), "sha", "not METHOD:HASH"},
+      {first_query("&steps=5&sha=leapfrog:" + hash), "sha", "no method of this experiment"},
+      {first_query("&steps=5&sha=" + method + ":" + hash + "," + method + ":" + hash), "sha", "two hashes"},
+  };
+  for (const BadQuery& c : cases) {
+    LabQuery query;
+    QueryProblem problem;
+    EXPECT_FALSE(parse_lab_query(c.text.c_str(), query, problem)) << c.text;
+    EXPECT_STREQ(problem.field, c.field) << c.text << ": " << problem.message;
+    EXPECT_NE(std::strstr(problem.message, c.words), nullptr) << c.text << ": " << problem.message;
+  }
+}
+
+TEST(PickStates, EvenlySpreadAndAtTheConsoleTimes) {
+  StatePicks picks;
+  pick_states(75, 374, 20, picks);
+  ASSERT_EQ(picks.sample_count, 76);
+  for (int i = 0; i < picks.sample_count; ++i) EXPECT_EQ(picks.samples[i], i);
+  pick_states(1000000, 374, 20, picks);
+  ASSERT_EQ(picks.sample_count, 374);
+  EXPECT_EQ(picks.samples[0], 0);
+  EXPECT_EQ(picks.samples[373], 1000000);
+  for (int i = 1; i < picks.sample_count; ++i) EXPECT_GT(picks.samples[i], picks.samples[i - 1]);
+  ASSERT_EQ(picks.row_count, 21);
+  for (int i = 0; i < picks.row_count; ++i) EXPECT_EQ(picks.rows[i], 50000L * i);
+  // 25 steps for 20 console times: the nearest, halves up, each once.
+  pick_states(25, 374, 20, picks);
+  const std::vector<long> rows(picks.rows, picks.rows + picks.row_count);
+  EXPECT_EQ(rows, (std::vector<long>{0, 1, 3, 4, 5, 6, 8, 9, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 23, 24, 25}));
+  pick_states(3, 374, 20, picks);
+  EXPECT_EQ(std::vector<long>(picks.rows, picks.rows + picks.row_count), (std::vector<long>{0, 1, 2, 3}));
+}
+
+std::string run_to_text(const RunPlan& plan) {
+  std::FILE* file = std::tmpfile();
+  write_file_rows(plan, file, [](long) {});
+  std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  const std::size_t read = std::fread(&text[0], 1, text.size(), file);
+  std::fclose(file);
+  text.resize(read);
+  return text;
+}
+
+// At a program's own count the lab runs the program's run: its "1.txt",
+// and a table whose rows begin with its console rows.
+TEST(LabRun, AtTheProgramsCountIsTheProgramsOwn) {
+  for (const Program* program : program_list) {
+    const LabModel lab = lab_model(*program->model);
+    Experiment experiment;
+    ASSERT_EQ(make_experiment(program->method->id, program->model->id, lab.own_steps, experiment), nullptr);
+    const std::string expected = std::string(EXPECTED_OUTPUTS) + "/" + program->name;
+    EXPECT_EQ(run_to_text(experiment.plan), read_file(expected + "/1.txt")) << program->name;
+
+    StatePicks picks;
+    pick_states(lab.own_steps, 300, lab.plan.block_count, picks);
+    static LabRun run;
+    run_lab(experiment, picks, run);
+    Truth truth;
+    prepare_truth(*program->model, lab.plan.y_init, lab.interval, "/nonexistent", truth);
+    static TextBuffer text;
+    text.clear();
+    run_table(run, picks, experiment.plan.h, truth, text);
+    std::istringstream console(read_file(expected + "/console.txt"));
+    std::istringstream table(text.text());
+    std::string row;
+    std::string line;
+    for (int skip = 0; skip < 3; ++skip) std::getline(console, row);  // banner, blank line, header
+    std::getline(table, line);                                        // the table's header
+    int rows = 0;
+    while (std::getline(console, row)) {
+      ASSERT_TRUE(static_cast<bool>(std::getline(table, line))) << program->name;
+      EXPECT_EQ(line.substr(0, row.size()), row) << program->name;
+      ++rows;
+    }
+    EXPECT_FALSE(static_cast<bool>(std::getline(table, line))) << program->name << ": more rows than the console";
+    EXPECT_EQ(rows, lab.plan.block_count + 1);
+  }
+}
+
+// The study of every method on a model with a closed form, as kept.
+TEST(Convergence, TheTableOfAModelWithAClosedFormIsKept) {
+  static ConvergenceSeries series[max_lab_methods];
+  int methods = 0;
+  for (const Program* program : program_list)
+    if (program_list.introduces_method(*program)) series[methods++].method = program->method;
+  int models = 0;
+  for (const Program* program : program_list) {
+    if (!program_list.introduces_model(*program)) continue;
+    const LabModel lab = lab_model(*program->model);
+    Truth truth;
+    prepare_truth(*program->model, lab.plan.y_init, lab.interval, "/nonexistent", truth);
+    if (truth.kind != TruthKind::exact) continue;
+    for (int m = 0; m < methods; ++m) convergence_series(*series[m].method, lab, truth, series[m]);
+    static TextBuffer text;
+    text.clear();
+    convergence_table(series, methods, lab, text);
+    EXPECT_FALSE(text.overflowed());
+    EXPECT_EQ(std::string(text.text()),
+              read_file(std::string(LAB_EXPECTED) + "/" + program->model->id + "-convergence.txt"))
+        << program->model->id;
+    ++models;
+  }
+  EXPECT_GT(models, 0);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdio>
+
+#include "lab_query.hpp"
+#include "plot.hpp"
+
+// Everything the page shows of an experiment, as one JSON object on `out`:
+//   {"query": the experiment's link text without hashes, "model", "steps"
+//    (as text), "sha": [{"method", "sha256"}] (the link's hashes, checked),
+//    "about", "step" (h as a decimal and in hexadecimal, and how it was
+//    made), "truth" (what the errors are measured against),
+//    "runs": [{"method", "label", "download", "heading", "table"}...],
+//    "convergence": the study's table (absent without a truth),
+//    "plots": [plot.hpp's objects]}
+// or, for a query that names no experiment, {"problem": {"field",
+// "message"}}. `references`: the directory of the shipped references.
+// False where a text did not fit (said on stderr): the view is not whole.
+bool write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out);
+
+// The same run's table, as the view holds it; false, said on stderr, for
+// a run that cannot be.
+bool write_run_table(const char* method, const char* model, long steps, const char* references, std::FILE* out);
+
+// The same convergence table, for the query's model and methods; false,
+// said on stderr, where the model has no truth.
+bool write_convergence_table(const LabQuery& query, const char* references, std::FILE* out);

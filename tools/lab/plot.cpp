@@ -1,0 +1,283 @@
+#include "plot.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "fixed_log.hpp"
+#include "number_texts.hpp"
+
+namespace {
+
+// 10^e for a whole e, as the nearest double for e < 0 (one division of
+// exact numbers) and exactly up to 10^22.
+double power_of_ten(int e) {
+  double p = 1;
+  for (int i = 0; i < (e < 0 ? -e : e); ++i) p = p * 10;
+  return e < 0 ? 1 / p : p;
+}
+
+// The smallest of 1, 2, 5 and 10 times a power of ten at least `raw`.
+void nice_step(double raw, int& multiplier, int& exponent) {
+  exponent = static_cast<int>(std::floor(fixed_log10(raw)));
+  const double magnitude = power_of_ten(exponent);
+  multiplier = raw <= magnitude ? 1 : raw <= 2 * magnitude ? 2 : raw <= 5 * magnitude ? 5 : 10;
+  if (multiplier == 10) {
+    multiplier = 1;
+    exponent = exponent + 1;
+  }
+}
+
+// The tick i times the step, the double nearest the decimal.
+double tick_value(long long i, const Axis& axis) {
+  const double whole = static_cast<double>(i * axis.multiplier);
+  return axis.exponent < 0 ? whole / power_of_ten(-axis.exponent) : whole * power_of_ten(axis.exponent);
+}
+
+// "10" and the exponent in superscript digits.
+void decade_text(int decade, char* out) {
+  std::strcpy(out, "10");
+  format_superscript(decade, out + 2);
+}
+
+double position(const Axis& axis, double value) {
+  const double fraction = axis.log ? (fixed_log10(value) - axis.decade_lo) / (axis.decade_hi - axis.decade_lo)
+                                   : (value - axis.lo) / (axis.hi - axis.lo);
+  return axis.from + fraction * (axis.to - axis.from);
+}
+
+bool shows(const Axis& axis, double value) { return plottable(value) && (!axis.log || value > 0); }
+
+}  // namespace
+
+bool plottable(double value) { return std::fabs(value) <= 1e150; }
+
+int frame_width(PlotSize size) { return static_cast<int>(size.width - plot_margin_left - plot_margin_right); }
+
+Axis linear_axis(double lo, double hi, double margin) {
+  Axis axis{};
+  if (!(hi - lo > 1e-150)) {
+    // One value: a span of its own size around it (or 1 around zero).
+    const double half = std::fabs(lo) > 1e-150 ? std::fabs(lo) / 10 : 1;
+    lo = lo - half;
+    hi = hi + half;
+  }
+  const double pad = margin * (hi - lo);
+  axis.lo = lo - pad;
+  axis.hi = hi + pad;
+  nice_step((axis.hi - axis.lo) / 6, axis.multiplier, axis.exponent);
+  return axis;
+}
+
+Axis log_axis(double lo, double hi) {
+  Axis axis{};
+  axis.log = true;
+  axis.decade_lo = static_cast<int>(std::floor(fixed_log10(lo)));
+  axis.decade_hi = static_cast<int>(std::ceil(fixed_log10(hi)));
+  if (axis.decade_hi <= axis.decade_lo) axis.decade_hi = axis.decade_lo + 1;
+  axis.lo = power_of_ten(axis.decade_lo);
+  axis.hi = power_of_ten(axis.decade_hi);
+  return axis;
+}
+
+void equal_axes(double x_lo, double x_hi, double y_lo, double y_hi, double width, double height, Axis& x, Axis& y) {
+  const double x_unit = (x_hi - x_lo) / width;
+  const double y_unit = (y_hi - y_lo) / height;
+  double unit = (x_unit > y_unit ? x_unit : y_unit) * 1.1;
+  if (!(unit > 0)) unit = 1;
+  const double x_centre = (x_lo + x_hi) / 2;
+  const double y_centre = (y_lo + y_hi) / 2;
+  x = linear_axis(x_centre - unit * width / 2, x_centre + unit * width / 2, 0);
+  y = linear_axis(y_centre - unit * height / 2, y_centre + unit * height / 2, 0);
+  // One step for both, the wider axis's.
+  if (width < height) {
+    x.multiplier = y.multiplier;
+    x.exponent = y.exponent;
+  } else {
+    y.multiplier = x.multiplier;
+    y.exponent = x.exponent;
+  }
+}
+
+PlotWriter::PlotWriter(JsonOut& json, const char* id, const char* title, PlotSize size, const char* const* colours)
+    : json_(json),
+      size_(size),
+      left_(plot_margin_left),
+      top_(plot_margin_top),
+      right_(size.width - plot_margin_right),
+      bottom_(size.height - plot_margin_bottom) {
+  json_.begin_object();
+  json_.field("id", id);
+  json_.field("title", title);
+  json_.field("width", size.width);
+  json_.field("height", size.height);
+  json_.key("frame");
+  json_.begin_array();
+  for (double edge : {left_, top_, right_ - left_, bottom_ - top_}) json_.pixel(edge);
+  json_.end_array();
+  json_.key("colours");
+  json_.begin_array();
+  for (const char* const* c = colours; *c != nullptr; ++c) json_.string(*c);
+  json_.end_array();
+  json_.key("items");
+  json_.begin_array();
+  text(size.width / 2.0, 6, "center", "top", title, "title");
+}
+
+double PlotWriter::x_pixel(double x) const { return position(x_, x); }
+double PlotWriter::y_pixel(double y) const { return position(y_, y); }
+
+void PlotWriter::text(double x, double y, const char* align, const char* baseline, const char* words, const char* font,
+                      const char* rotate) {
+  json_.begin_object();
+  json_.field("kind", "text");
+  json_.key("x");
+  json_.pixel(x);
+  json_.key("y");
+  json_.pixel(y);
+  json_.field("align", align);
+  json_.field("baseline", baseline);
+  json_.field("font", font);
+  json_.field("text", words);
+  if (rotate != nullptr) {
+    json_.key("rotate");
+    json_.number_text(rotate, std::strlen(rotate));
+  }
+  json_.end_object();
+}
+
+void PlotWriter::segment(const char* colour, double x0, double y0, double x1, double y1, const char* dash, bool clip) {
+  json_.begin_object();
+  json_.field("kind", "path");
+  json_.field("colour", colour);
+  json_.key("width");
+  json_.number_text("1", 1);
+  json_.field("dash", dash);
+  json_.key("clip");
+  json_.boolean(clip);
+  json_.key("points");
+  json_.begin_array();
+  for (double v : {x0, y0, x1, y1}) json_.pixel(v);
+  json_.end_array();
+  json_.end_object();
+}
+
+void PlotWriter::draw_ticks(const Axis& axis, bool horizontal) {
+  char label[64];
+  const auto tick = [&](double pixel, const char* words) {
+    if (horizontal) {
+      segment("grid", pixel, top_, pixel, bottom_, "solid", false);
+      segment("axis", pixel, bottom_, pixel, bottom_ + 4, "solid", false);
+      text(pixel, bottom_ + 6, "center", "top", words, "label");
+    } else {
+      segment("grid", left_, pixel, right_, pixel, "solid", false);
+      segment("axis", left_ - 4, pixel, left_, pixel, "solid", false);
+      text(left_ - 6, pixel, "right", "middle", words, "label");
+    }
+  };
+  if (axis.log) {
+    const int span = axis.decade_hi - axis.decade_lo;
+    const int stride = (span + 5) / 6;
+    for (int d = axis.decade_lo; d <= axis.decade_hi; ++d) {
+      if ((d - axis.decade_lo) % stride != 0) continue;
+      decade_text(d, label);
+      tick(axis.from + static_cast<double>(d - axis.decade_lo) / span * (axis.to - axis.from), label);
+    }
+    return;
+  }
+  const double step = tick_value(1, axis);
+  const double from = std::ceil(axis.lo / step);
+  const double to = std::floor(axis.hi / step);
+  // About six ticks by construction; a degenerate range draws none.
+  if (!(to - from <= 60) || !(std::fabs(from) < 1e15)) return;
+  const long long first = static_cast<long long>(from);
+  const long long last = static_cast<long long>(to);
+  const int decimals = axis.exponent < 0 ? -axis.exponent : 0;
+  for (long long i = first; i <= last; ++i) {
+    const double value = tick_value(i, axis);
+    label[format_decimals(value, decimals, label)] = '\0';
+    tick(position(axis, value), label);
+  }
+}
+
+void PlotWriter::set_axes(Axis x, Axis y, const char* x_title, const char* y_title, bool x_reversed) {
+  x_ = x;
+  y_ = y;
+  x_.from = x_reversed ? right_ : left_;
+  x_.to = x_reversed ? left_ : right_;
+  y_.from = bottom_;
+  y_.to = top_;
+  draw_ticks(x_, true);
+  draw_ticks(y_, false);
+  // The frame, over the grid.
+  segment("axis", left_, top_, right_, top_, "solid", false);
+  segment("axis", right_, top_, right_, bottom_, "solid", false);
+  segment("axis", right_, bottom_, left_, bottom_, "solid", false);
+  segment("axis", left_, bottom_, left_, top_, "solid", false);
+  text((left_ + right_) / 2, size_.height - 4, "center", "bottom", x_title, "label");
+  text(12, (top_ + bottom_) / 2, "center", "middle", y_title, "label", "-1.5707963267948966");
+}
+
+void PlotWriter::begin_line(const char* colour, const char* width, const char* dash) {
+  colour_ = colour;
+  width_ = width;
+  dash_ = dash;
+  in_path_ = false;
+}
+
+void PlotWriter::point(double x, double y) {
+  if (!shows(x_, x) || !shows(y_, y)) {
+    if (in_path_) {
+      json_.end_array();
+      json_.end_object();
+      in_path_ = false;
+    }
+    return;
+  }
+  if (!in_path_) {
+    json_.begin_object();
+    json_.field("kind", "path");
+    json_.field("colour", colour_);
+    json_.key("width");
+    json_.number_text(width_, std::strlen(width_));
+    json_.field("dash", dash_);
+    json_.key("clip");
+    json_.boolean(true);
+    json_.key("points");
+    json_.begin_array();
+    in_path_ = true;
+  }
+  json_.pixel(x_pixel(x));
+  json_.pixel(y_pixel(y));
+}
+
+void PlotWriter::end_line() {
+  if (in_path_) {
+    json_.end_array();
+    json_.end_object();
+  }
+  in_path_ = false;
+}
+
+void PlotWriter::marker(const char* colour, double x, double y) {
+  if (!shows(x_, x) || !shows(y_, y)) return;
+  json_.begin_object();
+  json_.field("kind", "marker");
+  json_.field("colour", colour);
+  json_.key("x");
+  json_.pixel(x_pixel(x));
+  json_.key("y");
+  json_.pixel(y_pixel(y));
+  json_.end_object();
+}
+
+void PlotWriter::note(double x, double y, const char* words) {
+  if (!shows(x_, x) || !shows(y_, y)) return;
+  text(x_pixel(x) + 4, y_pixel(y) + 4, "left", "top", words, "label");
+}
+
+void PlotWriter::finish() {
+  json_.end_array();
+  json_.end_object();
+}

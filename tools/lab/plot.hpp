@@ -1,0 +1,96 @@
+#pragma once
+
+#include "json_out.hpp"
+
+// A plot as the page draws it: every coordinate in pixels of a canvas of
+// the given size, every tick label as text, made here so that the page
+// only draws. Written as one JSON object:
+//   {"id", "title", "width", "height", "frame": [left, top, width, height],
+//    "colours": [the colour keys of its data], "items": [...]}
+// where an item is a path {"kind": "path", "colour", "width", "dash":
+// "solid" | "dashed" | "dotted", "clip", "points": [x0, y0, x1, y1, ...]},
+// a marker {"kind": "marker", "colour", "x", "y"} or a text {"kind":
+// "text", "x", "y", "align", "baseline", "text", "font": "title" |
+// "label", "rotate" (optional, radians)}. Colour keys are a method's id or
+// "exact", "roundoff", "axis" and "grid", which the page turns into colours.
+
+struct PlotSize {
+  int width;
+  int height;
+};
+
+// The data range an axis shows and where it lies on the canvas; on a
+// logarithmic axis lo and hi are 10^decade_lo and 10^decade_hi.
+struct Axis {
+  bool log;
+  double lo;
+  double hi;
+  int decade_lo;
+  int decade_hi;
+  double from;  // pixel of lo
+  double to;    // pixel of hi
+  // Linear ticks at multiples of multiplier * 10^exponent.
+  int multiplier;
+  int exponent;
+};
+
+// Pixels between the frame and the canvas' edges.
+constexpr double plot_margin_left = 66;
+constexpr double plot_margin_right = 14;
+constexpr double plot_margin_top = 28;
+constexpr double plot_margin_bottom = 40;
+
+// The frame's width in pixels: the most points a line of the plot needs.
+int frame_width(PlotSize size);
+
+// Whether a value can be placed on a plot: finite, and below 10^150 in
+// size (a run that diverges leaves the plot there, and every span of
+// values stays finite).
+bool plottable(double value);
+
+// A linear axis over [lo, hi] grown by `margin` of its span on each side,
+// ticks at 1, 2 or 5 times a power of ten, about six of them.
+Axis linear_axis(double lo, double hi, double margin);
+// A logarithmic axis over whole decades around [lo, hi], lo > 0.
+Axis log_axis(double lo, double hi);
+// Two linear axes with one scale, a pixel the same length of data on both,
+// holding [x_lo, x_hi] and [y_lo, y_hi] centred, in a frame of the size
+// given; one tick step for both.
+void equal_axes(double x_lo, double x_hi, double y_lo, double y_hi, double width, double height, Axis& x, Axis& y);
+
+class PlotWriter {
+ public:
+  // Starts the plot's object; its axes are set by set_axes, which also
+  // draws them. `colours`: the data's colour keys, nullptr-terminated.
+  PlotWriter(JsonOut& json, const char* id, const char* title, PlotSize size, const char* const* colours);
+  void set_axes(Axis x, Axis y, const char* x_title, const char* y_title, bool x_reversed = false);
+
+  // A line through data points; a point the axes cannot show (not finite,
+  // or not positive on a logarithmic axis) breaks it in two.
+  void begin_line(const char* colour, const char* width, const char* dash);
+  void point(double x, double y);
+  void end_line();
+  void marker(const char* colour, double x, double y);
+  // A note starting just below and to the right of the data point (x, y).
+  void note(double x, double y, const char* text);
+  void finish();
+
+ private:
+  double x_pixel(double x) const;
+  double y_pixel(double y) const;
+  void text(double x, double y, const char* align, const char* baseline, const char* text, const char* font,
+            const char* rotate = nullptr);
+  void segment(const char* colour, double x0, double y0, double x1, double y1, const char* dash, bool clip);
+  void draw_ticks(const Axis& axis, bool horizontal);
+
+  JsonOut& json_;
+  PlotSize size_;
+  double left_, top_, right_, bottom_;
+  Axis x_{};
+  Axis y_{};
+  // The line being drawn: its style, and whether a path of it is open.
+  const char* colour_ = "";
+  const char* width_ = "";
+  const char* dash_ = "";
+  bool in_path_ = false;
+};

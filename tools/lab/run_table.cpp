@@ -1,0 +1,49 @@
+#include "run_table.hpp"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "harness/number_format.hpp"
+#include "harness/result_streams.hpp"
+#include "number_texts.hpp"
+
+namespace {
+
+constexpr int error_width = 12;
+
+void console_field(TextBuffer& text, double value) {
+  char field[max_number_text];
+  text.append_field(field, format_general(value, field), ResultStreams::width);
+}
+
+void error_field(TextBuffer& text, double value) {
+  char field[max_lab_number_text];
+  text.append_field(field, format_scientific(value, 4, field), -error_width);
+}
+
+}  // namespace
+
+void run_table(const LabRun& run, const StatePicks& picks, double h, const Truth& truth, TextBuffer& text) {
+  const bool errors = truth.kind != TruthKind::none;
+  for (const char* label : {"t", "y0", "y1"}) text.append_field(label, std::strlen(label), ResultStreams::width);
+  if (errors) {
+    for (const char* label : {"error y0", "error y1", "|error|"})
+      text.append_field(label, std::strlen(label), -error_width);
+  }
+  text.append("\n");
+  for (int i = 0; i < picks.row_count; ++i) {
+    const LabState& state = run.rows[i];
+    console_field(text, state.t);
+    console_field(text, state.y[0]);
+    console_field(text, state.y[1]);
+    DoubleDouble exact[N];
+    if (errors && truth_at(truth, exact_time(state.n, h), exact)) {
+      error_field(text, difference(state.y[0], exact[0]));
+      error_field(text, difference(state.y[1], exact[1]));
+      error_field(text, error_norm(state.y, exact));
+    } else if (errors) {
+      for (int k = 0; k < 3; ++k) text.append_field("-", 1, -error_width);
+    }
+    text.append("\n");
+  }
+}

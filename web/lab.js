@@ -1,0 +1,385 @@
+// The lab: choose a model, methods and a step count, run them in the lab's
+// WebAssembly module (in a worker, lab-worker.js), and show what it made:
+// plots, tables, the convergence study, each run's "1.txt" to download,
+// and a link that carries the SHA-256 of each. Every number and label
+// comes from the module; this file places them and compares hashes.
+//
+// The address holds the experiment: #lab?model=...&methods=...&steps=...
+// and, in a shared link, &sha=METHOD:HASH,... Opening such an address runs
+// it and says whether this run gave the same bytes as the link.
+import { colourOf, drawPlot } from "./lab-plot.js";
+
+// The plots' size in CSS pixels; the module lays them out for it and draws
+// no more points than the frame is wide.
+const plotSize = { width: "440", height: "340" };
+
+function element(tag, attributes = {}, text) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// The worker and the requests in flight. A new experiment drops what the
+// last one still has running: a worker busy with it is ended and replaced.
+class LabWorker {
+  constructor(module, references) {
+    this.module = module;
+    this.references = references;
+    this.pending = new Map();
+    this.next = 1;
+    this.start();
+  }
+
+  start() {
+    this.worker = new Worker("lab-worker.js", { type: "module" });
+    this.worker.onmessage = ({ data }) => this.receive(data);
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.failAll(`the lab's worker failed: ${event.message || "it did not start"}`);
+    };
+    this.worker.postMessage({ kind: "setup", module: this.module, references: this.references });
+  }
+
+  receive(data) {
+    const request = this.pending.get(data.id);
+    if (!request) return;
+    if (data.progress) {
+      request.onProgress?.(data.progress);
+      return;
+    }
+    this.pending.delete(data.id);
+    if (data.failure !== undefined) request.reject(new Error(data.failure));
+    else request.resolve(data);
+  }
+
+  failAll(message) {
+    for (const request of this.pending.values()) request.reject(new Error(message));
+    this.pending.clear();
+  }
+
+  ask(kind, args, onProgress) {
+    const id = this.next++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, onProgress });
+      this.worker.postMessage({ id, kind, args });
+    });
+  }
+
+  // Ends whatever is still running; its promises are rejected as dropped.
+  drop() {
+    if (this.pending.size === 0) return;
+    this.worker.terminate();
+    this.failAll("dropped");
+    this.start();
+  }
+}
+
+class Lab {
+  constructor(root, worker, choices, colours) {
+    this.root = root;
+    this.worker = worker;
+    this.choices = choices;
+    this.colours = colours;
+    this.generation = 0;
+    // Where each field's problem is shown, by the field's name.
+    this.errors = {};
+    this.build();
+  }
+
+  build() {
+    const { root, choices } = this;
+    root.append(element("h2", {}, "Lab"));
+    root.append(element("p", { class: "about" },
+      "Choose a model, one or more methods and a step count, and run them: the same steppers and models as " +
+      "the programs, compiled to WebAssembly, on the run driver's walk. Every number below comes from that " +
+      "C++, the same bytes in every browser and natively. The address holds the experiment and, once the " +
+      "runs are done, the SHA-256 of each run's \"1.txt\": opening it anywhere runs it again and says " +
+      "whether the bytes are the same."));
+    const form = element("form", { class: "lab-controls", "data-lab-form": "" });
+    this.form = form;
+
+    const modelLabel = element("label", {}, "Model ");
+    this.model = element("select", { "data-lab-control": "model" });
+    for (const model of choices.models) this.model.append(element("option", { value: model.id }, model.label));
+    modelLabel.append(this.model);
+    form.append(this.control(modelLabel, "model"));
+
+    const methods = element("fieldset", { "data-lab-control": "methods" });
+    methods.append(element("legend", {}, "Methods"));
+    this.methodBoxes = choices.methods.map((method) => {
+      const box = element("input", { type: "checkbox", value: method.id, checked: "" });
+      const label = element("label", { title: method.about });
+      label.append(box, element("span", { class: "swatch", style: `background: ${colourOf(method.id, this.colours)}` }),
+        ` ${method.label}`);
+      methods.append(label);
+      return box;
+    });
+    form.append(this.control(methods, "methods"));
+
+    const stepsLabel = element("label", {}, "Steps ");
+    this.preset = element("select", { "data-lab-control": "preset", "aria-label": "step count offered" });
+    this.steps = element("input", { type: "text", inputmode: "numeric", size: "8", "data-lab-control": "steps",
+      "aria-label": `step count, 1 to ${choices.most}` });
+    stepsLabel.append(this.preset, " or type ", this.steps);
+    form.append(this.control(stepsLabel, "steps"));
+
+    const run = element("button", { type: "submit", "data-lab-run": "" }, "Run");
+    form.append(run);
+    root.append(form);
+
+    const linkRow = element("div", { class: "lab-link" });
+    this.link = element("input", { type: "text", readonly: "", size: "60", "data-lab-link": "",
+      "aria-label": "link to this experiment" });
+    const copy = element("button", { type: "button", "data-lab-copy": "" }, "copy link");
+    this.copied = element("span", { class: "lab-note", role: "status" });
+    linkRow.append(element("span", {}, "Link: "), this.link, copy, this.copied);
+    root.append(this.control(linkRow, "link"));
+    this.errors.sha = this.errors.link;
+
+    this.status = element("p", { class: "lab-status", role: "status" });
+    this.results = element("div", { class: "lab-results" });
+    root.append(this.status, this.results);
+
+    this.model.addEventListener("change", () => this.showCounts(this.model.value));
+    this.preset.addEventListener("change", () => {
+      if (this.preset.value !== "") this.steps.value = this.preset.value;
+    });
+    this.steps.addEventListener("input", () => this.matchPreset());
+    form.addEventListener("submit", (event) => {
+      event.preventDefault();
+      performance.mark("lab-click");
+      this.run(this.controlsQuery(), "controls");
+    });
+    copy.addEventListener("click", () => this.copyLink());
+    window.addEventListener("hashchange", () => {
+      const query = linkQuery();
+      if (query !== null && query !== this.shownAddress) this.run(query, "link");
+    });
+  }
+
+  // A control with the place beside it where a problem with it is shown.
+  control(node, field) {
+    const wrapper = element("div", { class: "lab-control" });
+    const error = element("span", { class: "lab-error", role: "alert" });
+    this.errors[field] = error;
+    wrapper.append(node, error);
+    return wrapper;
+  }
+
+  showCounts(modelId, steps) {
+    const model = this.choices.models.find((m) => m.id === modelId);
+    this.preset.replaceChildren(...model.counts.map((count) => element("option", { value: count.steps }, count.label)),
+      element("option", { value: "" }, "another count:"));
+    this.steps.value = steps === undefined ? model.steps : steps;
+    this.matchPreset();
+  }
+
+  matchPreset() {
+    const offered = Array.from(this.preset.options).some((option) => option.value === this.steps.value);
+    this.preset.value = offered ? this.steps.value : "";
+  }
+
+  controlsQuery() {
+    const methods = this.methodBoxes.filter((box) => box.checked).map((box) => box.value);
+    return `model=${encodeURIComponent(this.model.value)}&methods=${methods.join(",")}` +
+      `&steps=${encodeURIComponent(this.steps.value)}`;
+  }
+
+  // The controls as the view says the experiment is.
+  setControls(view) {
+    this.model.value = view.model;
+    this.showCounts(view.model, view.steps);
+    const chosen = view.runs.map((run) => run.method);
+    for (const box of this.methodBoxes) box.checked = chosen.includes(box.value);
+  }
+
+  clearErrors() {
+    for (const error of Object.values(this.errors)) {
+      error.textContent = "";
+      error.removeAttribute("data-lab-error");
+    }
+  }
+
+  showProblem(field, message) {
+    const error = this.errors[field] || this.errors.link;
+    error.textContent = message;
+    error.setAttribute("data-lab-error", field);
+  }
+
+  async copyLink() {
+    this.link.select();
+    try {
+      await navigator.clipboard.writeText(this.link.value);
+      this.copied.textContent = "copied";
+    } catch {
+      this.copied.textContent = document.execCommand("copy") ? "copied" : "select the link and copy it";
+    }
+  }
+
+  // Runs the experiment `query` names. `from`: "controls", "link" or
+  // "first" (the page's first experiment).
+  async run(query, from) {
+    const generation = ++this.generation;
+    document.body.dataset.labReady = "0";
+    this.worker.drop();
+    this.clearErrors();
+    this.link.value = "";
+    this.status.textContent = "Running…";
+    const current = () => generation === this.generation;
+    let view;
+    try {
+      ({ json: view } = await this.worker.ask("json", ["view", query, plotSize.width, plotSize.height]));
+    } catch (error) {
+      if (current()) this.fail(error);
+      return;
+    }
+    if (!current()) return;
+    if (view.problem) {
+      this.results.replaceChildren();
+      this.status.textContent = "Nothing ran: see the message beside the control.";
+      this.showProblem(view.problem.field, view.problem.message);
+      document.body.dataset.labReady = "1";
+      return;
+    }
+    // For whoever checks the page against the native tool.
+    this.root.labView = view;
+    const linkHashes = Object.fromEntries(view.sha.map(({ method, sha256 }) => [method, sha256]));
+    this.setControls(view);
+    const runs = this.show(view, linkHashes);
+    performance.mark("lab-plots-drawn");
+    this.status.textContent = "Writing each run's 1.txt…";
+    if (from !== "link" || Object.keys(linkHashes).length === 0) this.setAddress(view.query);
+    const hashes = {};
+    try {
+      for (const run of runs) {
+        hashes[run.method] = await this.download(view, run, linkHashes[run.method], current);
+        if (!current()) return;
+      }
+    } catch (error) {
+      if (current()) this.fail(error);
+      return;
+    }
+    const link = `${view.query}&sha=${runs.map((run) => `${run.method}:${hashes[run.method]}`).join(",")}`;
+    this.link.value = `${location.href.split("#")[0]}#lab?${link}`;
+    if (from !== "link" || Object.keys(linkHashes).length === 0) this.setAddress(link);
+    this.status.textContent = "Done: every run is drawn, tabulated and ready to download.";
+    performance.mark("lab-downloads-ready");
+    document.body.dataset.labReady = "1";
+  }
+
+  setAddress(query) {
+    this.shownAddress = query;
+    history.replaceState(null, "", `#lab?${query}`);
+  }
+
+  fail(error) {
+    this.results.replaceChildren();
+    this.status.textContent = "";
+    this.showProblem("link", `The lab could not run: ${error.message || error}`);
+    document.body.dataset.labReady = "1";
+  }
+
+  // Everything of the view but the downloads; returns, per run, where its
+  // download and verdict go.
+  show(view, linkHashes) {
+    const results = element("div");
+    results.append(element("p", { "data-lab-about": "" }, view.about),
+      element("p", { "data-lab-step": "" }, view.step),
+      element("p", { "data-lab-truth": "" }, `Errors against ${view.truth}`));
+    const legend = element("p", { class: "lab-legend" });
+    for (const run of view.runs) {
+      legend.append(element("span", { class: "swatch", style: `background: ${colourOf(run.method, this.colours)}` }),
+        ` ${run.label}  `);
+    }
+    if (view.convergence) {
+      legend.append(element("span", { class: "swatch dashed" }),
+        " the truth (dashed); in the convergence plots, dashed: each method's order, dotted: round-off, " +
+        "ringed: this run");
+    }
+    results.append(legend);
+    const plots = element("div", { class: "lab-plots" });
+    for (const plot of view.plots) plots.append(drawPlot(plot, this.colours));
+    results.append(plots);
+    const runs = [];
+    for (const run of view.runs) {
+      const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });
+      section.append(element("h3", {}, run.heading));
+      section.append(element("pre", { "data-lab-table": run.method }, run.table));
+      const place = element("p", { class: "lab-download" });
+      const progress = element("progress", { "aria-label": `writing ${run.label}'s 1.txt` });
+      const note = element("span", { class: "lab-note" });
+      place.append(progress, note);
+      section.append(place);
+      const verdict = element("p", { class: "lab-verdict" });
+      if (linkHashes[run.method]) section.append(verdict);
+      results.append(section);
+      runs.push({ ...run, place, progress, note, verdict });
+    }
+    if (view.convergence) {
+      results.append(element("h3", {}, "Convergence: the error at the end as h halves"));
+      results.append(element("pre", { "data-lab-convergence": "" }, view.convergence));
+    }
+    this.results.replaceChildren(results);
+    return runs;
+  }
+
+  async download(view, run, linkHash, current) {
+    const { blob, sha256 } = await this.worker.ask("trajectory",
+      ["trajectory", run.method, view.model, view.steps, "--progress"], (progress) => {
+        if (!current()) return;
+        run.progress.max = progress.max;
+        run.progress.value = progress.value;
+        run.note.textContent = ` ${progress.text}`;
+      });
+    if (!current()) return sha256;
+    const link = element("a", { href: URL.createObjectURL(blob), download: run.download,
+      "data-lab-method": run.method, "data-lab-model": view.model, "data-lab-steps": view.steps },
+    `download ${run.download}`);
+    run.place.replaceChildren(link, element("span", { class: "lab-note" }, ` SHA-256 ${sha256}`));
+    if (linkHash) {
+      const same = linkHash === sha256;
+      const words = same ? "yes" : `no: the link says ${linkHash}, this run gave ${sha256}`;
+      run.verdict.replaceChildren("same bytes as the link: ",
+        element("span", { class: same ? "same" : "differs", "data-lab-verdict": "", "data-lab-method": run.method },
+          words));
+    }
+    return sha256;
+  }
+}
+
+// The experiment in the address, or null where it holds none.
+function linkQuery() {
+  return location.hash.startsWith("#lab?") ? location.hash.slice("#lab?".length) : null;
+}
+
+async function fetchOk(path) {
+  const response = await fetch(path);
+  if (!response.ok) throw new Error(`cannot load ${path}: HTTP ${response.status}`);
+  return response;
+}
+
+async function main() {
+  const root = document.getElementById("lab");
+  if (!root) return;
+  try {
+    const [module, about] = await Promise.all([
+      fetchOk("wasm/slopes-lab.wasm").then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)),
+      fetchOk("lab/lab.json").then((r) => r.json()),
+    ]);
+    const references = await Promise.all(about.references.map(async (name) =>
+      [name, new Uint8Array(await (await fetchOk(`lab/${name}`)).arrayBuffer())]));
+    const worker = new LabWorker(module, references);
+    const { json: choices } = await worker.ask("json", ["choices"]);
+    const lab = new Lab(root, worker, choices, about.colours);
+    const query = linkQuery();
+    lab.showCounts(choices.models[0].id);
+    await lab.run(query === null ? choices.first : query, query === null ? "first" : "link");
+  } catch (error) {
+    root.append(element("p", { class: "failure", "data-lab-error": "page" },
+      `The lab could not start: ${error.message || error}`));
+    document.body.dataset.labReady = "1";
+  }
+}
+
+main();

@@ -1,0 +1,374 @@
+// node web/test/lab.mjs SITE EXPECTED SCREENSHOT SLOPES_LAB SLOPES_RUNS
+// The lab in a real browser (Debian's chromium, headless, through
+// playwright-core), against the native tools of the same sources:
+// SLOPES_LAB and SLOPES_RUNS built natively, EXPECTED the kept outputs.
+//   - experiments set through the controls and opened as links: each
+//     download is the bytes of `slopes-runs experiment`, and at a program's
+//     own count its kept "1.txt"; each table, the convergence table and the
+//     whole view are the native `slopes-lab`'s; every plot drew each of its
+//     methods' colours inside its frame;
+//   - a link with the runs' hashes says "yes" for each, one with a hash
+//     changed says "no" for that run and shows both hashes;
+//   - every bad input shows its message beside its control, runs nothing,
+//     and leaves the programs' panels and the lab working;
+//   - a benchmark, asserted by nothing: the time from a click to every plot
+//     drawn, for every method at the first model's count x 2^7 and for 10^6
+//     steps of one method, and the page's transfer size; printed as
+//     "benchmark:" lines.
+// Saves a screenshot of the lab's controls and plots to SCREENSHOT.
+// Every program, method and model comes from the page's own list.
+import { spawnSync } from "node:child_process";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+import { serve } from "../serve.mjs";
+
+const [site, expected, screenshot, slopesLab, slopesRuns] = process.argv.slice(2);
+if (!slopesRuns) {
+  console.log("usage: node web/test/lab.mjs SITE EXPECTED SCREENSHOT SLOPES_LAB SLOPES_RUNS");
+  process.exit(2);
+}
+const list = JSON.parse(await readFile(join(site, "programs.json"), "utf8"));
+const { colours } = JSON.parse(await readFile(join(site, "lab", "lab.json"), "utf8"));
+const references = join(site, "lab");
+const failures = [];
+const fail = (message) => {
+  console.log(`FAIL: ${message}`);
+  failures.push(message);
+};
+const check = (condition, message) => {
+  if (!condition) fail(message);
+};
+
+// A native tool's standard output as bytes; a failure is a failed check.
+function native(tool, args) {
+  const result = spawnSync(tool, args, { maxBuffer: 1 << 28 });
+  if (result.status !== 0) fail(`${tool} ${args.join(" ")}: status ${result.status}: ${result.stderr}`);
+  return result.stdout;
+}
+const lab = (...args) => native(slopesLab, ["--references", references, ...args]);
+const choices = JSON.parse(lab("choices").toString());
+const methods = choices.methods.map((method) => method.id);
+const models = choices.models;
+// The step count offered at the model's own count times 2^power.
+const countAt = (model, power) => model.counts.find((count) => count.power === String(power));
+
+const server = await serve(site, 0);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const profile = await mkdtemp(join(tmpdir(), "slopes-lab-"));
+// The one place that knows which browser drives the page.
+const browser = await chromium.launchPersistentContext(profile, {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  viewport: { width: 1400, height: 900 },
+  deviceScaleFactor: 1,
+  acceptDownloads: true,
+});
+const benchmarks = [];
+
+try {
+  const page = browser.pages()[0] || (await browser.newPage());
+  let transferred = 0;
+  const loaded = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") fail(`console error: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => fail(`uncaught error in the page: ${error.message}`));
+  page.on("requestfailed", (request) => fail(`request failed: ${request.url()}`));
+  page.on("response", async (response) => {
+    const url = response.url();
+    if (!url.startsWith(`${origin}/`) && !url.startsWith("blob:") && !url.startsWith("data:")) {
+      fail(`the page asked for something outside its folder: ${url}`);
+    }
+    if (response.status() >= 400) fail(`HTTP ${response.status()} for ${url}`);
+    if (url.startsWith(`${origin}/`)) {
+      const size = (await response.body().catch(() => Buffer.alloc(0))).length;
+      transferred += size;
+      loaded.push([url.slice(origin.length), size]);
+    }
+  });
+
+  const ready = () => page.waitForFunction(() => document.body.dataset.labReady === "1", null, { timeout: 180000 });
+  const notReady = () => page.evaluate(() => { document.body.dataset.labReady = ""; });
+  // A fresh load of the page at this address, as a link opened anywhere.
+  const open = async (hash) => {
+    await page.goto("about:blank");
+    await page.goto(`${origin}/${hash}`);
+    await page.waitForFunction(() => document.body.dataset.ready === "1", null, { timeout: 60000 });
+    await ready();
+  };
+  const problems = () => page.locator("[data-lab-error]").allTextContents();
+
+  async function setControls(model, chosen, steps, preset) {
+    await page.locator('[data-lab-control="model"]').selectOption(model);
+    for (const box of await page.locator('[data-lab-control="methods"] input').all()) {
+      const want = chosen.includes(await box.getAttribute("value"));
+      if ((await box.isChecked()) !== want) await box.click();
+    }
+    if (preset) await page.locator('[data-lab-control="preset"]').selectOption(steps);
+    else await page.locator('[data-lab-control="steps"]').fill(steps);
+  }
+  // Runs what the controls say; the time from the click to the plots drawn.
+  async function click() {
+    await notReady();
+    await page.evaluate(() => performance.clearMarks());
+    await page.locator("[data-lab-run]").click();
+    await ready();
+    const marks = Object.fromEntries(await page.evaluate(() =>
+      performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime])));
+    return { plots: marks["lab-plots-drawn"] - marks["lab-click"],
+      downloads: marks["lab-downloads-ready"] - marks["lab-click"] };
+  }
+
+  // What the page shows of one experiment, held against the native tools.
+  async function compareWithNative(what, model, chosen, steps) {
+    check((await problems()).length === 0, `${what}: the lab shows a problem: ${await problems()}`);
+    const query = `model=${model}&methods=${chosen.join(",")}&steps=${steps}`;
+    const shown = await page.evaluate(() => document.getElementById("lab").labView);
+    const view = JSON.parse(lab("view", query, "440", "340").toString());
+    view.sha = shown.sha;
+    check(JSON.stringify(shown) === JSON.stringify(view), `${what}: the page's view is not the native one`);
+    const links = page.locator("a[data-lab-method]");
+    check((await links.count()) === chosen.length, `${what}: ${await links.count()} downloads, not ${chosen.length}`);
+    const hashes = {};
+    for (const method of chosen) {
+      const link = page.locator(`a[data-lab-method="${method}"]`);
+      check(await link.getAttribute("data-lab-model") === model && await link.getAttribute("data-lab-steps") === steps,
+        `${what}: ${method}'s link names another run`);
+      const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
+      const bytes = await readFile(await download.path());
+      check(download.suggestedFilename() === `${method}-${model}-${steps}.txt`,
+        `${what}: ${method}'s download is named ${download.suggestedFilename()}`);
+      check(bytes.equals(native(slopesRuns, ["experiment", method, model, steps])),
+        `${what}: ${method}'s download is not the bytes of slopes-runs experiment`);
+      // The comparison sees a run of one step less.
+      check(!bytes.equals(native(slopesRuns, ["experiment", method, model, String(Number(steps) - 1)])),
+        `${what}: ${method}'s download is also the run of one step less`);
+      const table = await page.locator(`pre[data-lab-table="${method}"]`).textContent();
+      check(table === lab("table", method, model, steps).toString(),
+        `${what}: ${method}'s table is not the native one`);
+      check(table !== lab("table", method, model, String(Number(steps) - 1)).toString(),
+        `${what}: ${method}'s table is also that of one step less`);
+      hashes[method] = bytes;
+    }
+    const convergence = page.locator("pre[data-lab-convergence]");
+    if ((await convergence.count()) > 0) {
+      check(await convergence.textContent() === lab("convergence", model, chosen.join(",")).toString(),
+        `${what}: the convergence table is not the native one`);
+    }
+    await checkPlots(what, chosen);
+    // No plot draws more points than its frame has pixels across.
+    for (const plot of shown.plots) {
+      for (const item of plot.items.filter((i) => i.kind === "path")) {
+        check(item.points.length / 2 <= plot.frame[2], `${what}: plot ${plot.id} draws ${item.points.length / 2} ` +
+          `points across ${plot.frame[2]} pixels`);
+      }
+    }
+    return hashes;
+  }
+
+  // Each method's colour inside each plot's frame (the legend is outside);
+  // and, so that the count is known to see what is not there, too few
+  // pixels of a method that did not run.
+  async function checkPlots(what, chosen) {
+    const plots = await page.evaluate((methodColours) =>
+      Array.from(document.querySelectorAll("#lab canvas"), (canvas) => {
+        const [left, top, width, height] = canvas.dataset.labFrame.split(",").map(Number);
+        const pixels = canvas.getContext("2d").getImageData(left, top, width, height).data;
+        const counts = {};
+        for (const [key, hex] of Object.entries(methodColours)) {
+          const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+          let count = 0;
+          for (let i = 0; i < pixels.length; i += 4) {
+            if (want.every((value, k) => Math.abs(pixels[i + k] - value) < 24)) count += 1;
+          }
+          counts[key] = count;
+        }
+        return { plot: canvas.dataset.labPlot, counts };
+      }), colours);
+    check(plots.length >= 3, `${what}: ${plots.length} plots`);
+    for (const { plot, counts } of plots) {
+      for (const method of methods) {
+        if (chosen.includes(method)) {
+          check(counts[method] >= 20, `${what}: plot ${plot} drew ${counts[method]} pixels of ${method}`);
+        } else {
+          check(counts[method] < 20, `${what}: plot ${plot} shows ${counts[method]} pixels of ${method}, not run`);
+        }
+      }
+    }
+  }
+
+  // The first experiment, on a fresh load: the page's own, and its size.
+  await open("");
+  benchmarks.push(`transfer size of the page: ${(transferred / 1024).toFixed(0)} KiB in ${loaded.length} files ` +
+    `(the lab's module ${(loaded.find(([url]) => url.endsWith("slopes-lab.wasm")) || [0, 0])[1] / 1024 | 0} KiB)`);
+  const [firstModel, firstMethods, firstSteps] = choices.first.split("&").map((field) => field.split("=")[1]);
+  await compareWithNative("the first experiment", firstModel, firstMethods.split(","), firstSteps);
+
+  // Each model at its program's own count, opened as a link: each program's
+  // run is its kept "1.txt", and each table row begins with its console row.
+  for (const model of models) {
+    const programs = list.programs.filter((program) => program.model === model.id);
+    const chosen = programs.map((program) => program.method);
+    await open(`#lab?model=${model.id}&methods=${chosen.join(",")}&steps=${model.steps}`);
+    await compareWithNative(`${model.id} at its own count`, model.id, chosen, model.steps);
+    for (const program of programs) {
+      const link = page.locator(`a[data-lab-method="${program.method}"]`);
+      const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
+      const kept = await readFile(join(expected, program.name, "1.txt"));
+      check((await readFile(await download.path())).equals(kept),
+        `${program.name}: the lab's run is not its kept 1.txt`);
+      const rows = (await readFile(join(expected, program.name, "console.txt"), "utf8")).split("\n").slice(3, -1);
+      const shown = await page.locator(`pre[data-lab-table="${program.method}"]`).textContent();
+      const table = shown.split("\n").slice(1, -1);
+      check(rows.length === table.length && rows.every((row, i) => table[i].startsWith(row)),
+        `${program.name}: the lab's table rows do not begin with its console rows`);
+    }
+  }
+
+  // Through the controls: every method on the first model at its count x 2^3.
+  const first = models[0];
+  const eighth = countAt(first, 3);
+  await setControls(first.id, methods, eighth.steps, true);
+  await click();
+  const hashes = await compareWithNative("the controls, every method", first.id, methods, eighth.steps);
+  // From the lab's heading to the end of its plots, in the page's coordinates.
+  const clip = await page.evaluate(() => {
+    const lab = document.getElementById("lab").getBoundingClientRect();
+    const plots = document.querySelector("#lab .lab-plots").getBoundingClientRect();
+    return { x: lab.left + scrollX, y: lab.top + scrollY, width: lab.width, height: plots.bottom - lab.top + 8 };
+  });
+  await page.screenshot({ path: screenshot, fullPage: true, clip });
+  const sharedLink = await page.locator("[data-lab-link]").inputValue();
+  check(sharedLink.startsWith(`${origin}/#lab?model=${first.id}&`), `the link to copy is ${sharedLink}`);
+  check(await page.evaluate(() => location.href) === sharedLink, "the address is not the link to copy");
+
+  // A typed count on the last model with the first and last methods.
+  const last = models[models.length - 1];
+  const some = [methods[0], methods[methods.length - 1]].filter((m, i, all) => all.indexOf(m) === i);
+  await setControls(last.id, some, "1000", false);
+  await click();
+  await compareWithNative("the controls, a typed count", last.id, some, "1000");
+
+  // The link with the runs' hashes, opened afresh: "yes" for each run; with
+  // one hash changed, "no" for that run with both hashes shown.
+  const verdicts = async () => Object.fromEntries(await page.locator("[data-lab-verdict]").evaluateAll((all) =>
+    all.map((node) => [node.dataset.labMethod, node.textContent])));
+  await open(sharedLink.slice(origin.length + 1));
+  let said = await verdicts();
+  for (const method of methods) {
+    check((said[method] || "").startsWith("yes"), `the shared link: ${method} says "${said[method]}", not yes`);
+  }
+  const shaField = /sha=([^&]*)/.exec(sharedLink)[1];
+  const shown = Object.fromEntries(shaField.split(",").map((pair) => pair.split(":")));
+  const changed = methods[methods.length - 1];
+  const tampered = shown[changed].replace(/^./, (c) => (c === "0" ? "1" : "0"));
+  await open(sharedLink.slice(origin.length + 1).replace(shown[changed], tampered));
+  said = await verdicts();
+  check((said[changed] || "").startsWith("no") && said[changed].includes(tampered) &&
+    said[changed].includes(shown[changed]), `a changed hash: ${changed} says "${said[changed]}"`);
+  for (const method of methods.filter((m) => m !== changed)) {
+    check((said[method] || "").startsWith("yes"), `a changed hash of another run: ${method} says "${said[method]}"`);
+  }
+  check(Object.keys(hashes).length === methods.length, "not every run was downloaded");
+
+  // Bad input: the message beside its control, nothing run, the page alive.
+  const programTables = await page.locator('pre[data-stream="console"]').count();
+  const expectProblem = async (what, field, words) => {
+    await ready();
+    const errors = await page.locator("[data-lab-error]").evaluateAll((all) =>
+      all.map((node) => [node.getAttribute("data-lab-error"), node.textContent]));
+    check(errors.length === 1 && errors[0][0] === field && words.every((w) => errors[0][1].includes(w)),
+      `${what}: the lab shows ${JSON.stringify(errors)}, not a ${field} message with ${JSON.stringify(words)}`);
+    check(await page.locator("a[data-lab-method], #lab canvas").count() === 0, `${what}: something ran`);
+    check(await page.locator('pre[data-stream="console"]').count() === programTables,
+      `${what}: the programs' panels changed`);
+  };
+  await open("");
+  const typed = [
+    ["", ["none given"]], ["0", ["no step"]], ["-5", ["negative"]], ["1.5", ["not a whole number"]],
+    ["abc", ["not a whole number"]], ["1000001", ["above 1000000"]],
+    ["99999999999999999999999", ["above 1000000"]],
+  ];
+  for (const [steps, words] of typed) {
+    await setControls(first.id, methods, steps, false);
+    await click();
+    await expectProblem(`the typed count "${steps}"`, "steps", words);
+  }
+  await setControls(first.id, [], first.steps, false);
+  await click();
+  await expectProblem("no method chosen", "methods", ["none chosen"]);
+  const hex = "ab".repeat(32);
+  const links = [
+    ["", "link", ["nothing after"]],
+    [`model=pendulum&methods=${methods[0]}&steps=10`, "model", ["pendulum"]],
+    [`model=${first.id}&steps=10`, "methods", ["missing"]],
+    [`model=${first.id}&methods=leapfrog&steps=10`, "methods", ["leapfrog"]],
+    [`model=${first.id}&methods=${methods[0]},${methods[0]}&steps=10`, "methods", ["twice"]],
+    [`model=${first.id}&methods=${methods[0]}`, "steps", ["missing"]],
+    [`model=${first.id}&methods=${methods[0]}&steps=ten`, "steps", ["not a whole number"]],
+    [`model=${first.id}&methods=${methods[0]}&steps=10&sha=${methods[0]}:abc`, "sha", ["64 hexadecimal"]],
+    [`model=${first.id}&methods=${methods[0]}&steps=10&sha=${methods[0]}:${hex}z`, "sha", ["64 hexadecimal"]],
+    [`model=${first.id}&methods=${methods[0]}&steps=10&sha=leapfrog:${hex}`, "sha", ["leapfrog"]],
+    [`model=${first.id}&methods=${methods[0]}&steps=10&sha=${hex}`, "sha", ["METHOD:HASH"]],
+    [`model=${first.id}&methods=${methods[0]}&steps=10&colour=red`, "link", ["colour"]],
+    [`model=${first.id}&model=${first.id}&methods=${methods[0]}&steps=10`, "link", ["twice"]],
+    [`model${first.id}`, "link", ["name=value"]],
+  ];
+  for (const [query, field, words] of links) {
+    await notReady();
+    await page.evaluate((hash) => { location.hash = hash; }, `#lab?${query}`);
+    await expectProblem(`the link "#lab?${query}"`, field, words);
+  }
+  // And then the lab still runs.
+  await setControls(first.id, methods, first.steps, true);
+  await click();
+  check((await problems()).length === 0 && await page.locator("a[data-lab-method]").count() === methods.length,
+    "after the bad input the lab does not run again");
+
+  // A long run shows its progress while it writes its "1.txt".
+  await setControls(first.id, [methods[0]], choices.most, false);
+  await notReady();
+  await page.locator("[data-lab-run]").click();
+  await page.waitForFunction(() => document.body.dataset.labReady === "1" ||
+    Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), null, { timeout: 180000 });
+  check(await page.evaluate(() => document.body.dataset.labReady) !== "1", "a long run showed no progress");
+  await ready();
+  await page.locator("[data-lab-copy]").click();
+  check((await page.locator(".lab-link [role=status]").textContent()) !== "", "copy link says nothing");
+
+  // The benchmark: medians of three clicks each.
+  const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const highest = countAt(first, 7);
+  const times = { all: [], million: [] };
+  for (let i = 0; i < 3; i += 1) {
+    await setControls(first.id, methods, highest.steps, true);
+    times.all.push(await click());
+  }
+  await checkPlots("every method at the count x 2^7", methods);
+  for (let i = 0; i < 3; i += 1) {
+    await setControls(first.id, [methods[0]], choices.most, false);
+    times.million.push(await click());
+  }
+  await compareWithNative(`${choices.most} steps`, first.id, [methods[0]], choices.most);
+  for (const [what, runs] of [[`every method, ${highest.steps} steps (${first.id})`, times.all],
+    [`${methods[0]}, ${choices.most} steps (${first.id})`, times.million]]) {
+    benchmarks.push(`click to every plot drawn, ${what}: ${median(runs.map((r) => r.plots)).toFixed(0)} ms ` +
+      `(every download ready: ${median(runs.map((r) => r.downloads)).toFixed(0)} ms), median of ${runs.length}`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+  await rm(profile, { recursive: true, force: true });
+}
+
+for (const line of benchmarks) console.log(`benchmark: ${line}`);
+if (failures.length > 0) {
+  console.log(`lab: ${failures.length} failed`);
+  process.exit(1);
+}
+console.log("lab: every table, view and download is the native tools' bytes, links reproduce, bad input is named " +
+  `(chromium, ${origin})`);
