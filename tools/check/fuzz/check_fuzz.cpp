@@ -1,6 +1,6 @@
 // libFuzzer: any bytes as a table, through the whole check and every text
 // of its verdict. A run named by the input's first line, when it starts
-// with "#!", exercises the named runs too: "#! euler rotation 600".
+// with "@", exercises the named runs too: "@ euler rotation 600".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckOptions options;
   options.plot_points = 50;
   std::string method, model;
-  if (size > 2 && text[0] == '#' && text[1] == '!') {
+  if (size > 1 && text[0] == '@') {
     const char* end = static_cast<const char*>(std::memchr(text, '\n', size));
-    const std::string line(text + 2, end ? end : text + size);
+    const std::string line(text + 1, end ? end : text + size);
     const std::size_t first = line.find(' ', 1), second = line.find(' ', first == std::string::npos ? first : first + 1);
     if (first != std::string::npos && second != std::string::npos) {
       method = line.substr(1, first - 1);
