@@ -143,7 +143,11 @@ function panel(section, list) {
     try {
       const chosen = file.files && file.files[0];
       const name = chosen ? chosen.name : "pasted table";
-      const bytes = chosen ? new Uint8Array(await chosen.arrayBuffer()) : new TextEncoder().encode(input.value);
+      // Past the module's bound (it refuses more than 10 MB, by its own
+      // message) a file is not read whole: a huge one chosen by mistake
+      // would hold up the page.
+      const bytes = chosen ? new Uint8Array(await chosen.slice(0, 16777216).arrayBuffer())
+        : new TextEncoder().encode(input.value);
       const options = [];
       if (method.value) options.push("--method", method.value);
       if (model.value) options.push("--model", model.value);

@@ -132,8 +132,11 @@ bool read_bytes(const char* path, std::string& bytes, std::string& why) {
     return false;
   }
   // Read straight into the string: a WebAssembly module's stack is small.
+  // Its room is taken before the first read: node's WASI (20.20) corrupts
+  // its own memory when a module's memory grows between reads of a file.
   constexpr std::size_t chunk = 65536;
   bytes.clear();
+  bytes.reserve(max_table_bytes + chunk);
   for (std::size_t n = chunk; n == chunk && bytes.size() <= max_table_bytes;) {
     const std::size_t size = bytes.size();
     bytes.resize(size + chunk);

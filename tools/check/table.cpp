@@ -109,7 +109,9 @@ std::string field_problem(FieldError error, const Token& token) {
 
 // A byte no text holds: a control character other than tab, line ends,
 // vertical tab and form feed.
-bool is_binary(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f; }
+bool is_binary(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f;
+}
 
 // A column is in fixed notation when its fields all have one count of
 // decimals, but for the initial state's when written as a whole number
@@ -146,6 +148,109 @@ void infer_formats(Table& table) {
   }
 }
 
+// The line of the first byte no text holds, or 0; the count of lines.
+long binary_line(const char* text, std::size_t size, long& lines, unsigned char& byte) {
+  lines = 1;
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7f) continue;
+    if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n'))) ++lines;
+    if (is_binary(c)) {
+      byte = c;
+      return lines;
+    }
+  }
+  return 0;
+}
+
+// Reads the lines of a text into a table, one at a time.
+class TableReader {
+ public:
+  TableReader(const char* text, Table& table, TableProblem& problem) : text_(text), table_(table), problem_(problem) {}
+
+  // One line, without its line end; false, with the problem, when the
+  // text is no table.
+  bool read_line(long line, const char* begin, const char* end) {
+    Token tokens[columns + 1];
+    const int count = tokens_of(begin, end, tokens, columns + 1);
+    if (count == 0) return true;
+    if (!starts_like_number(tokens[0].begin, tokens[0].end)) return read_text(line, begin, end, tokens, count);
+    if (has_decimal_comma(begin, end, count)) {
+      return fail(line, "a decimal comma: write numbers with a decimal point, as 0.5");
+    }
+    if (count != columns && std::memchr(begin, ';', static_cast<std::size_t>(end - begin)) != nullptr) {
+      return fail(line, "fields separated by ';': separate them with blanks, tabs or commas");
+    }
+    if (count != columns) {
+      return fail(line, number(count) + (count == 1 ? " field" : " fields") + "; a row has 3: t, y0 and y1");
+    }
+    TableRow row;
+    row.line = static_cast<std::uint32_t>(line);
+    row.offset = static_cast<std::uint32_t>(begin - text_);
+    for (int c = 0; c < columns; ++c)
+      if (!read_column(line, c, tokens[c], row.field[c])) return false;
+    if (!in_time_order(line, row.field[0], tokens[0])) return false;
+    table_.rows.push_back(row);
+    return true;
+  }
+
+  // After the last line: whether there were rows enough.
+  bool finish() {
+    if (table_.rows.empty()) {
+      if (last_text_line_ == 0) return fail(0, "no rows: the file holds blank lines only");
+      return fail(last_text_line_, std::string(table_.header ? "a header" : "text") + " and no rows of numbers");
+    }
+    if (table_.rows.size() == 1) {
+      return fail(table_.rows[0].line, "one row only; a table needs the initial state and at least one more");
+    }
+    return true;
+  }
+
+ private:
+  bool fail(long line, std::string what) {
+    problem_ = {line, std::move(what)};
+    return false;
+  }
+
+  // Before the rows, a banner and a header; after them, nothing.
+  bool read_text(long line, const char* begin, const char* end, const Token* tokens, int count) {
+    if (!table_.rows.empty()) return fail(line, "text after the rows: " + quoted(begin, end));
+    if (last_text_line_ == 0) table_.banner.assign(begin, end);
+    if (is_header(tokens, count)) table_.header = true;
+    last_text_line_ = line;
+    return true;
+  }
+
+  bool read_column(long line, int c, const Token& token, Field& field) {
+    const FieldError error = read_field(token.begin, token.end, field);
+    if (error != FieldError::none) return fail(line, std::string(column_name(c)) + " " + field_problem(error, token));
+    const bool hexadecimal = field.is(Field::hexadecimal);
+    if (!table_.rows.empty() && hexadecimal != table_.rows[0].field[c].is(Field::hexadecimal)) {
+      return fail(line, std::string(column_name(c)) + " " + quoted(token.begin, token.end) +
+                            (hexadecimal ? " is hexadecimal, the rows above decimal"
+                                         : " is decimal, the rows above hexadecimal"));
+    }
+    return true;
+  }
+
+  // The first row at t = 0 (of either sign), each later one at no earlier t.
+  bool in_time_order(long line, const Field& t, const Token& token) {
+    if (table_.rows.empty()) {
+      if (t.is(Field::hexadecimal) ? (t.digits << 1) == 0 : t.digits == 0) return true;
+      return fail(line, "the first row is at t = " + quoted(token.begin, token.end) +
+                            "; a table starts with the initial state, at t = 0");
+    }
+    if (compare_fields(t, table_.rows.back().field[0]) >= 0) return true;
+    return fail(line, "t = " + quoted(token.begin, token.end) +
+                          " comes after a later time: the rows must be in time order");
+  }
+
+  const char* text_;
+  Table& table_;
+  TableProblem& problem_;
+  long last_text_line_ = 0;
+};
+
 }  // namespace
 
 bool read_table(const char* text, std::size_t size, Table& table, TableProblem& problem) {
@@ -158,109 +263,31 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
     problem = {0, "the file is empty"};
     return false;
   }
-  long line = 1;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != 0x7f) continue;
-    if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n'))) ++line;
-    if (is_binary(c)) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02x", c);
-      problem = {line, std::string("byte ") + byte + " is no text: a binary file, not a table"};
-      return false;
-    }
+  long lines;
+  unsigned char byte = 0;
+  if (const long line = binary_line(text, size, lines, byte)) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02x", byte);
+    problem = {line, std::string("byte ") + hex + " is no text: a binary file, not a table"};
+    return false;
   }
-
   // Room for a row a line, so that the rows are never moved.
-  table.rows.reserve(static_cast<std::size_t>(line));
+  table.rows.reserve(static_cast<std::size_t>(lines));
+
+  TableReader reader(text, table, problem);
   const char* const end = text + size;
   const char* p = text;
   // A byte order mark is no part of the first line.
-  if (size >= 3 && static_cast<unsigned char>(p[0]) == 0xef && static_cast<unsigned char>(p[1]) == 0xbb &&
-      static_cast<unsigned char>(p[2]) == 0xbf)
-    p += 3;
-  line = 0;
-  long last_text_line = 0;
-  while (p < end) {
-    ++line;
+  if (size >= 3 && std::memcmp(p, "\xef\xbb\xbf", 3) == 0) p += 3;
+  for (long line = 1; p < end; ++line) {
     const char* line_end = p;
     while (line_end < end && *line_end != '\n' && *line_end != '\r') ++line_end;
-    const char* next = line_end;
-    if (next < end && *next == '\r') ++next;
-    if (next < end && *next == '\n' && (next == line_end || next[-1] == '\r')) ++next;
-    const char* const begin = p;
-    p = next;
-
-    Token tokens[columns + 1];
-    const int count = tokens_of(begin, line_end, tokens, columns + 1);
-    if (count == 0) continue;
-    if (!starts_like_number(tokens[0].begin, tokens[0].end)) {
-      if (!table.rows.empty()) {
-        problem = {line, "text after the rows: " + quoted(begin, line_end)};
-        return false;
-      }
-      if (last_text_line == 0) table.banner.assign(begin, line_end);
-      if (is_header(tokens, count)) table.header = true;
-      last_text_line = line;
-      continue;
-    }
-    if (has_decimal_comma(begin, line_end, count)) {
-      problem = {line, "a decimal comma: write numbers with a decimal point, as 0.5"};
-      return false;
-    }
-    if (count != columns && std::memchr(begin, ';', static_cast<std::size_t>(line_end - begin)) != nullptr) {
-      problem = {line, "fields separated by ';': separate them with blanks, tabs or commas"};
-      return false;
-    }
-    if (count != columns) {
-      problem = {line, number(count) + (count == 1 ? " field" : " fields") + "; a row has 3: t, y0 and y1"};
-      return false;
-    }
-    TableRow row;
-    for (int c = 0; c < columns; ++c) {
-      const FieldError error = read_field(tokens[c].begin, tokens[c].end, row.field[c]);
-      if (error != FieldError::none) {
-        problem = {line, std::string(column_name(c)) + " " + field_problem(error, tokens[c])};
-        return false;
-      }
-      if (!table.rows.empty() &&
-          row.field[c].is(Field::hexadecimal) != table.rows[0].field[c].is(Field::hexadecimal)) {
-        problem = {line, std::string(column_name(c)) + " " + quoted(tokens[c].begin, tokens[c].end) +
-                             (row.field[c].is(Field::hexadecimal) ? " is hexadecimal, the rows above decimal"
-                                                                  : " is decimal, the rows above hexadecimal")};
-        return false;
-      }
-    }
-    row.line = static_cast<std::uint32_t>(line);
-    row.offset = static_cast<std::uint32_t>(begin - text);
-    if (table.rows.empty()) {
-      const Field& t = row.field[0];
-      if (!(t.is(Field::hexadecimal) ? (t.digits << 1) == 0 : t.digits == 0)) {
-        problem = {line, "the first row is at t = " + quoted(tokens[0].begin, tokens[0].end) +
-                             "; a table starts with the initial state, at t = 0"};
-        return false;
-      }
-    } else if (compare_fields(row.field[0], table.rows.back().field[0]) < 0) {
-      problem = {line, "t = " + quoted(tokens[0].begin, tokens[0].end) +
-                           " comes after a later time: the rows must be in time order"};
-      return false;
-    }
-    table.rows.push_back(row);
+    if (!reader.read_line(line, p, line_end)) return false;
+    p = line_end;
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n' && (p == line_end || p[-1] == '\r')) ++p;
   }
-
-  if (table.rows.empty()) {
-    if (last_text_line == 0) {
-      problem = {0, "no rows: the file holds blank lines only"};
-    } else {
-      problem = {last_text_line, std::string(table.header ? "a header" : "text") + " and no rows of numbers"};
-    }
-    return false;
-  }
-  if (table.rows.size() == 1) {
-    problem = {static_cast<long>(table.rows[0].line),
-               "one row only; a table needs the initial state and at least one more"};
-    return false;
-  }
+  if (!reader.finish()) return false;
   infer_formats(table);
   return true;
 }
