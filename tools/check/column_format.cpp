@@ -63,8 +63,11 @@ bool scaled_exactly(std::uint64_t digits, int shift, std::uint64_t& scaled) {
   return scaled < (UINT64_C(1) << 63);
 }
 
+// Through signed integers: an i386 build converts unsigned 64-bit ones
+// with x87 arithmetic.
 double approximately(std::uint64_t digits, int shift) {
-  return static_cast<double>(digits) * std::pow(10.0, shift);
+  const auto half = static_cast<std::int64_t>(digits / 2);
+  return (2 * static_cast<double>(half) + static_cast<double>(digits % 2)) * std::pow(10.0, shift);
 }
 
 // (a - b) / 10^unit, where both places are at or above the unit.

@@ -97,7 +97,7 @@ double nearest_double(const DecimalValue& value) {
   constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (value.digits < powers_of_10[15] && value.exponent >= -22 && value.exponent <= 22) {
-    const double digits = static_cast<double>(value.digits);
+    const double digits = static_cast<double>(static_cast<std::int64_t>(value.digits));
     const double scaled = value.exponent < 0 ? digits / exact_powers[-value.exponent]
                                               : digits * exact_powers[value.exponent];
     return sign * scaled;
