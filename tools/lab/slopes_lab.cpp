@@ -11,6 +11,8 @@
 //                                 model=...&methods=...&steps=...), as the
 //                                 JSON of lab_view.hpp, plots WIDTH x HEIGHT
 //                                 pixels; a wrong QUERY gives {"problem"}
+//   program NAME WIDTH HEIGHT     the panel of the program NAME: its own run
+//                                 described and plotted (lab_view.hpp)
 //   table METHOD MODEL STEPS      one run's table, as the view holds it
 //   convergence MODEL METHOD,...  the convergence study's table
 //   trajectory METHOD MODEL STEPS [--progress]
@@ -51,6 +53,7 @@ int usage(const char* why) {
                "slopes-lab: %s\n"
                "usage: slopes-lab [--references DIR] choices\n"
                "       slopes-lab [--references DIR] view QUERY WIDTH HEIGHT\n"
+               "       slopes-lab [--references DIR] program NAME WIDTH HEIGHT\n"
                "       slopes-lab [--references DIR] table METHOD MODEL STEPS\n"
                "       slopes-lab [--references DIR] convergence MODEL METHOD,...\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
@@ -215,13 +218,14 @@ int dispatch(int argc, char** argv) {
     print_choices();
     return 0;
   }
-  if (std::strcmp(command, "view") == 0 && count == 3) {
+  if ((std::strcmp(command, "view") == 0 || std::strcmp(command, "program") == 0) && count == 3) {
     long width;
     long height;
     if (!parse_count(operands[1], 120, 4000, width) || !parse_count(operands[2], 120, 4000, height))
       return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
-    const bool whole =
-        write_lab_view(operands[0], {static_cast<int>(width), static_cast<int>(height)}, references, stdout);
+    const PlotSize size = {static_cast<int>(width), static_cast<int>(height)};
+    const bool whole = command[0] == 'v' ? write_lab_view(operands[0], size, references, stdout)
+                                         : write_program_view(operands[0], size, references, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }
