@@ -366,26 +366,28 @@ void radius_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   Range r;
   for (int i = 0; i < d.picks.sample_count; ++i) {
     t.take(run.samples[i].t);
-    r.take(radius(run.samples[i].y));
+    r.take(radius(run.samples[i].y) - start);
   }
-  r.take(start);
+  r.take(0);
+  char a[max_number_text + 1];
+  char title[max_number_text + 64];
+  std::snprintf(title, sizeof title, "radius √(y0² + y1²) − %s against t", general(start, a));
   const char* method = d.query.methods[0]->id;
-  PlotWriter plot(json, "radius", "radius √(y0² + y1²) against t", size, colour_keys(d.query, "exact"));
-  plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(r.lo, r.hi, 0.05), "t", "radius");
+  PlotWriter plot(json, "radius", title, size, colour_keys(d.query, "exact"));
+  plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(r.lo, r.hi, 0.05), "t", "radius error");
   plot.begin_line(method, "2", "solid");
-  for (int i = 0; i < d.picks.sample_count; ++i) plot.point(run.samples[i].t, radius(run.samples[i].y));
+  for (int i = 0; i < d.picks.sample_count; ++i) plot.point(run.samples[i].t, radius(run.samples[i].y) - start);
   plot.end_line();
   plot.begin_line("exact", "1.5", "dashed");
-  plot.point(t.lo, start);
-  plot.point(t.hi, start);
+  plot.point(t.lo, 0);
+  plot.point(t.hi, 0);
   plot.end_line();
   alt.clear();
-  alt.append("Radius against t,");
+  alt.append("Radius error, the distance from the origin less the start's, against t,");
   alt_span(d);
   alt.append(". ");
   alt_radius(d.query.methods[0]->label, start, radius(run.end.y));
-  char a[max_number_text + 1];
-  alt.printf("; the exact solution keeps the radius %s, dashed.", general(start, a));
+  alt.printf("; the exact solution keeps the radius %s, the dashed line at 0.", general(start, a));
   plot.finish(alt.text());
 }
 
