@@ -27,6 +27,7 @@
 #include "lab_run.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
+#include "plot.hpp"
 #include "run_table.hpp"
 #include "tools/experiment.hpp"
 #include "tools/file_rows.hpp"
@@ -350,3 +351,26 @@ TEST(Convergence, TheTableOfAModelWithAClosedFormIsKept) {
 }
 
 }  // namespace
+
+TEST(PlotAxes, TwoAxesHaveTheirZerosLevelAndHoldTheirRanges) {
+  struct Ranges {
+    double a_lo, a_hi, b_lo, b_hi;
+  };
+  const Ranges cases[] = {
+      {-6, 10, -274, 100},  // the cubic oscillator's y0 and y1
+      {0, 10, -5, 5},       // one range above zero
+      {-3, -1, 2, 8},       // one wholly below zero, one wholly above
+      {-4, -2, -9, -1},     // both below
+      {1, 2, 3, 4},         // both above
+  };
+  for (const Ranges& c : cases) {
+    Axis a;
+    Axis b;
+    level_zero_axes(c.a_lo, c.a_hi, c.b_lo, c.b_hi, 0.05, a, b);
+    EXPECT_LE(a.lo, c.a_lo);
+    EXPECT_GE(a.hi, c.a_hi);
+    EXPECT_LE(b.lo, c.b_lo);
+    EXPECT_GE(b.hi, c.b_hi);
+    EXPECT_NEAR(a.lo / (a.hi - a.lo), b.lo / (b.hi - b.lo), 1e-12) << c.a_lo << " " << c.b_lo;
+  }
+}

@@ -117,7 +117,10 @@ void level_zero_axes(double a_lo, double a_hi, double b_lo, double b_hi, double 
   // that share fills its axis, the other keeps its part above zero whole.
   const double a_share = a_below / a_span;
   const double b_share = b_below / b_span;
-  const double share = a_share > b_share ? a_share : b_share;
+  double share = a_share > b_share ? a_share : b_share;
+  // One range wholly below zero and the other reaching above it: no share
+  // holds both at its edge; zero in the middle holds both.
+  if (share >= 1 && (a_above > 0 || b_above > 0)) share = 0.5;
   const auto fit = [share](double below, double above, double span) {
     if (share >= 1) return span;
     const double for_above = above / (1 - share);

@@ -232,8 +232,9 @@ try {
   }
 
   // Kept hashes altered: every verdict says the bytes differ, and which.
+  let altered;
   const tampered = await servedCopy(async (folder) => {
-    const altered = JSON.parse(await readFile(join(folder, "programs.json"), "utf8"));
+    altered = JSON.parse(await readFile(join(folder, "programs.json"), "utf8"));
     altered.programs.forEach((program, i) => {
       const key = i % 2 === 0 ? "console" : "file";
       program.kept[key] = program.kept[key].replace(/^./, (c) => (c === "0" ? "1" : "0"));
@@ -251,6 +252,11 @@ try {
     check(verdict[0] === "differs" && verdict[1].includes("differ from the reference output") &&
       verdict[1].includes(differs) && verdict[1].includes(same),
     `a kept hash altered: ${program.name}'s verdict says "${verdict[1]}"`);
+    const kept = await page.$$eval(`table[data-program="${program.name}"] code[data-hash="kept"]`,
+      (all) => all.map((code) => code.textContent));
+    const list = altered.programs[i].kept;
+    check(kept.join() === [list.console, list.file].join(),
+      `a kept hash altered: ${program.name} shows the kept hashes [${kept}], not the list's`);
   }
   await page.close();
   tampered.server.close();
