@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "fourslope/fourslope_plan.hpp"
 #include "harness/simulation.hpp"
-#include "oneslope/oneslope_plan.hpp"
+#include "tools/program_list.hpp"
 
 namespace {
 
@@ -80,9 +80,6 @@ void run_plan(benchmark::State& state, RunPlan plan) {
   set_rows(state, steps + 1.0);
 }
 
-void BM_euler_rotation(benchmark::State& state) { run_plan(state, oneslope_plan()); }
-
-void BM_runge_kutta_oscillator(benchmark::State& state) { run_plan(state, fourslope_plan()); }
 
 // The floor of a row: one write of its 61 bytes to a file.
 void BM_write_row(benchmark::State& state) {
@@ -101,10 +98,31 @@ void BM_write_row(benchmark::State& state) {
   set_rows(state, rows);
 }
 
-BENCHMARK(BM_euler_rotation)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_runge_kutta_oscillator)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_write_row)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+// BM_<method>_<model> for the first program of each model: its own method
+// on its own model, as the program runs them.
+std::string benchmark_name(const Program& program) {
+  std::string name = std::string("BM_") + program.method->id + "_" + program.model->id;
+  for (char& c : name) c = c == '-' ? '_' : c;
+  return name;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const Program* program : program_list) {
+    if (!program_list.introduces_model(*program)) continue;
+    const RunPlan plan = program->plan();
+    benchmark::RegisterBenchmark(benchmark_name(*program).c_str(),
+                                 [plan](benchmark::State& state) { run_plan(state, plan); })
+        ->RangeMultiplier(10)
+        ->Range(1000, 1000000)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

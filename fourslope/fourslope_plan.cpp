@@ -1,7 +1,7 @@
 #include "fourslope_plan.hpp"
 
 #include "cubic_oscillator.hpp"
-#include "runge_kutta_step.hpp"
+#include "runge_kutta_step_with.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ RunPlan fourslope_plan() {
       cubic_steps_per_block,
       cubic_block_count,
       cubic_oscillator_rhs,
-      runge_kutta_step,
+      runge_kutta_step_for<cubic_oscillator_rhs>,
   };
 }
 

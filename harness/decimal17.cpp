@@ -3,24 +3,15 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+
+#include "binary64.hpp"
+#include "powers.hpp"
+#include "wide_product.hpp"
 
 namespace {
 
-constexpr std::uint64_t pow10_17 = UINT64_C(100000000000000000);
+constexpr std::uint64_t pow10_17 = pow10(Decimal17::digits);
 
-struct PowersOf5 {
-  // 5^27 is the largest below 2^64.
-  static constexpr int max = 27;
-  std::uint64_t value[max + 1];
-  constexpr PowersOf5() : value() {
-    value[0] = 1;
-    for (int j = 1; j <= max; ++j) value[j] = value[j - 1] * 5;
-  }
-};
-constexpr PowersOf5 powers_of_5;
-
-constexpr std::uint64_t pow5(int j) { return powers_of_5.value[j]; }
 static_assert(pow5(PowersOf5::max) < UINT64_C(1) << 63, "a 53-bit m times 5^q stays below 2^116");
 
 // Bits [shift, shift + 64) of a * b, and whether bit shift - 1 is set:
@@ -30,30 +21,12 @@ struct Scaled {
   bool half_or_more;
 };
 
-// DECIMAL17_PORTABLE_MULTIPLY tests, on a 64-bit build, the path that
-// 32-bit targets take.
-#if defined(__SIZEOF_INT128__) && !defined(DECIMAL17_PORTABLE_MULTIPLY)
-#define DECIMAL17_INT128 1
-__extension__ typedef unsigned __int128 uint128;
-#endif
-
 // 0 < shift < 64. The caller's a * b is below 2^53 * 5^27 < 2^116 and its
 // integer part at least 10^16 > 2^53, so shift is at most 62.
 Scaled multiply_shift(std::uint64_t a, std::uint64_t b, int shift) {
   assert(shift > 0 && shift < 64);
-#if defined(DECIMAL17_INT128)
-  const uint128 product = static_cast<uint128>(a) * b;
-  return {static_cast<std::uint64_t>(product >> shift), ((product >> (shift - 1)) & 1) != 0};
-#else
-  const std::uint64_t a_lo = a & 0xffffffff, a_hi = a >> 32;
-  const std::uint64_t b_lo = b & 0xffffffff, b_hi = b >> 32;
-  const std::uint64_t lo_lo = a_lo * b_lo, hi_lo = a_hi * b_lo;
-  const std::uint64_t lo_hi = a_lo * b_hi, hi_hi = a_hi * b_hi;
-  const std::uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xffffffff) + (lo_hi & 0xffffffff);
-  const std::uint64_t lo = (middle << 32) | (lo_lo & 0xffffffff);
-  const std::uint64_t hi = hi_hi + (hi_lo >> 32) + (lo_hi >> 32) + (middle >> 32);
-  return {(lo >> shift) | (hi << (64 - shift)), ((lo >> (shift - 1)) & 1) != 0};
-#endif
+  const WideProduct product = wide_product(a, b);
+  return {(product.low >> shift) | (product.high << (64 - shift)), ((product.low >> (shift - 1)) & 1) != 0};
 }
 
 // Exact in integers for values from about 10^-11 up to 10^17 (all that the
@@ -108,18 +81,16 @@ Decimal17 convert_by_library(double magnitude) {
 }  // namespace
 
 Decimal17 to_decimal17(double value) {
-  const double magnitude = std::fabs(value);
-  std::uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0x7ff) return {0, 0, false};
+  const std::uint64_t bits = binary64::bits_of(value) & ~binary64::sign_bit;
+  const int biased = binary64::biased_exponent(bits);
+  if (biased == binary64::special_exponent) return {0, 0};
   if (biased != 0) {
-    const std::uint64_t m = (bits & ((UINT64_C(1) << 52) - 1)) | UINT64_C(1) << 52;
-    const int k = biased - 1075;
+    const std::uint64_t m = (bits & binary64::fraction_mask) | binary64::hidden_bit;
+    const int k = biased - binary64::significand_bias;
     // 2^top <= value < 2^(top + 1), and floor(n * log10(2)) is
     // (n * 78913) >> 18 for 0 <= n <= 1650: the decimal exponent is
     // floor(top * log10(2)) or the next.
-    const int top = biased - 1023;
+    const int top = biased - binary64::exponent_bias;
     const int guess = top >= 0 ? (top * 78913) >> 18 : -(((-top) * 78913) >> 18) - 1;
     std::uint64_t significand;
     if (scale_exactly(m, k, guess, significand)) {
@@ -134,6 +105,6 @@ Decimal17 to_decimal17(double value) {
       }
     }
   }
-  if (magnitude == 0) return {0, 0};
-  return convert_by_library(magnitude);
+  if (bits == 0) return {0, 0};
+  return convert_by_library(std::fabs(value));
 }

@@ -9,13 +9,11 @@
 //   10000000000.0078125 -> 10000000000007813, exponent 10 (an exact tie)
 //   2^-25 = 2.98023223876953125e-8 -> 29802322387695313, exponent -8
 // Zero has significand 0 and exponent 0. The sign is not part of it.
-// Infinities and NaN have no digits: finite is false, significand and
-// exponent are 0.
+// Infinities and NaN have no digits: significand and exponent are 0.
 struct Decimal17 {
   static constexpr int digits = 17;
   std::uint64_t significand;
   int exponent;
-  bool finite = true;
 };
 
 Decimal17 to_decimal17(double value);

@@ -4,8 +4,8 @@
 
 // The name a message starts with: the last component of how the program was
 // started (argv[0]), without a Windows ".exe"; "slopes" when there is none.
-//   "/usr/bin/oneslope"      -> "oneslope"
-//   "C:\\bin\\twoslope.EXE"  -> "twoslope"
+//   "/usr/bin/rk4"           -> "rk4"
+//   "C:\\bin\\heun.EXE"      -> "heun"
 struct ProgramName {
   const char* text;
   std::size_t length;
@@ -14,7 +14,7 @@ ProgramName program_name(const char* invoked_as);
 
 constexpr std::size_t max_failure_line = 512;
 
-// "oneslope: cannot write 1.txt: No space left on device" and the host's
+// "rk4: cannot write 1.txt: No space left on device" and the host's
 // line end, always whole: a name too long for the line is shortened, never
 // the reason. `action` and `target` are the streams' own short words; a
 // `note`, if given, follows the reason after "; " ("1.txt ends in a cut
@@ -22,7 +22,7 @@ constexpr std::size_t max_failure_line = 512;
 std::size_t failure_line(char* line, ProgramName program, const char* action,
                          const char* target, const char* reason, const char* note = nullptr);
 
-// "oneslope: waiting for another program using 1.txt (flock, pid 4242)",
+// "rk4: waiting for another program using 1.txt (flock, pid 4242)",
 // the parenthesis only where `holder` says who it is, and the line end;
 // bounded and shortened like failure_line.
 std::size_t waiting_line(char* line, ProgramName program, const char* target, const char* holder);

@@ -28,6 +28,13 @@ class OutputChannel {
     }
     put_in_parts(text, length);
   }
+  // Room for `length` bytes after what is pending, for text written in
+  // place and then handed over with wrote(length); null where they would not
+  // fit or the channel has failed.
+  char* room(std::size_t length) {
+    return length <= capacity - pending_ && !failed() ? buffer_ + pending_ : nullptr;
+  }
+  void wrote(std::size_t length) { pending_ += length; }
   // Ends the line and hands everything pending to the system.
   void end_line() {
     put(platform::line_end.bytes, platform::line_end.length);

@@ -1,6 +1,7 @@
 #include "result_streams.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "line_end.hpp"
@@ -13,23 +14,32 @@ constexpr const char* file_name = "1.txt";
 constexpr const char* cut_row_note = "1.txt ends in a cut row";
 
 constexpr std::size_t width = ResultStreams::width;
+constexpr std::size_t row_width = (1 + N) * width;
 // Every number's text, padded or not, reaches the system in one piece.
 static_assert(max_number_text + width <= OutputChannel::capacity, "a field fits the channel's buffer");
+static_assert(max_console_text <= width, "every console text fits its field");
 
-// A padded field is one copy of fixed size: the text stands next to a run of
-// blanks as wide as the field, after it when left-adjusted, before it when
-// right-adjusted.
+// 10^n, exactly, for n <= 22.
+constexpr double power_of_ten(int n) { return n == 0 ? 1.0 : 10.0 * power_of_ten(n - 1); }
+// The file texts of smaller magnitudes fit a field: a sign, up to
+// width - 2 - file_decimals integer digits (a value just below the bound
+// may round up to the bound itself), the point and the decimals.
+constexpr double fits_file_field = power_of_ten(static_cast<int>(width) - 3 - file_decimals);
+static_assert(width >= 3 + file_decimals, "a field holds a sign, a digit, the point and the decimals");
+
+// A field apart, where its row cannot be written in place (below), is one
+// copy of fixed size: the text stands next to a run of blanks as wide as
+// the field, after it when left-adjusted, before it when right-adjusted.
 void put_left_adjusted(OutputChannel& out, double value) {
-  char field[max_number_text + width];
+  char field[width];
   std::memset(field, ' ', width);
-  const std::size_t length = format_general(value, field);
-  if (length >= width) return out.put(field, length);
+  format_general(value, field);
   out.put(field, width);
 }
 
 // Returns the field's length.
 std::size_t put_right_adjusted(OutputChannel& out, double value) {
-  char field[width + max_number_text];
+  char field[width + max_file_text];
   char* const end = field + sizeof field;
   std::memset(end - width, ' ', width);
   const char* start = format_fixed_ending_at(value, end);
@@ -41,6 +51,38 @@ std::size_t put_right_adjusted(OutputChannel& out, double value) {
   }
   out.put(end - width, width);
   return width;
+}
+
+// A row's fields are written in place in the channel's buffer where they
+// fit, which is always on the console and for every row of the programs'
+// files: blanks, and the texts over them, with no copy.
+void put_console_fields(OutputChannel& out, double t, const State& y) {
+  if (char* row = out.room(row_width)) {
+    std::memset(row, ' ', row_width);
+    format_general(t, row);
+    for (std::size_t k = 0; k < N; ++k) format_general(y[k], row + (k + 1) * width);
+    out.wrote(row_width);
+    return;
+  }
+  put_left_adjusted(out, t);
+  for (double component : y) put_left_adjusted(out, component);
+}
+
+// Returns the fields' length.
+std::size_t put_file_fields(OutputChannel& out, double t, const State& y) {
+  bool fit = std::fabs(t) < fits_file_field;
+  for (double component : y) fit = fit && std::fabs(component) < fits_file_field;
+  char* row = fit ? out.room(row_width) : nullptr;
+  if (row != nullptr) {
+    std::memset(row, ' ', row_width);
+    format_fixed_ending_at(t, row + width);
+    for (std::size_t k = 0; k < N; ++k) format_fixed_ending_at(y[k], row + (k + 2) * width);
+    out.wrote(row_width);
+    return row_width;
+  }
+  std::size_t length = put_right_adjusted(out, t);
+  for (double component : y) length += put_right_adjusted(out, component);
+  return length;
 }
 
 void put_label(OutputChannel& out, const char* label) {
@@ -82,16 +124,14 @@ void ResultStreams::write_header() {
 }
 
 void ResultStreams::write_console_row(double t, const State& y) {
-  put_left_adjusted(console_, t);
-  for (double component : y) put_left_adjusted(console_, component);
+  put_console_fields(console_, t, y);
   console_.end_line();
   platform::end_if_asked_to_stop();
 }
 
 void ResultStreams::write_file_row(double t, const State& y) {
   if (!file_.failed()) {
-    std::uint64_t length = put_right_adjusted(file_, t);
-    for (double component : y) length += put_right_adjusted(file_, component);
+    std::uint64_t length = put_file_fields(file_, t, y);
     file_.end_line();
     if (!file_.failed()) {
       offset_after_whole_rows_ += length + platform::line_end.length;

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// The results file is the very file standard output (`oneslope > 1.txt`)
-// or standard error (`oneslope 2> 1.txt`) goes to: rows and that stream's
+// The results file is the very file standard output (`program > 1.txt`)
+// or standard error (`program 2> 1.txt`) goes to: rows and that stream's
 // text would overwrite each other.
 constexpr int error_same_file_as_console = -1;
 constexpr int error_same_file_as_diagnostics = -2;

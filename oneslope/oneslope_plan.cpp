@@ -1,6 +1,6 @@
 #include "oneslope_plan.hpp"
 
-#include "euler_step.hpp"
+#include "euler_step_with.hpp"
 #include "rotation_model.hpp"
 #include "rotation_schedule.hpp"
 
@@ -12,7 +12,7 @@ RunPlan oneslope_plan() {
       rotation_steps_per_block,
       rotation_block_count,
       rotation_rhs,
-      euler_step,
+      euler_step_for<rotation_rhs>,
   };
 }
 

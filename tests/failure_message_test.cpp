@@ -16,10 +16,10 @@ struct NameCase {
 
 TEST(ProgramName, LastComponentWithoutExe) {
   const NameCase cases[] = {
-      {"/usr/bin/oneslope", "oneslope"},
-      {"C:\\bin\\twoslope.EXE", "twoslope"},
-      {"fourslope.exe", "fourslope"},
-      {"./oneslope", "oneslope"},
+      {"/usr/bin/rk4", "rk4"},
+      {"C:\\bin\\heun.EXE", "heun"},
+      {"euler.exe", "euler"},
+      {"./rk4", "rk4"},
       {"", "slopes"},
       {nullptr, "slopes"},
       {"/usr/bin/", "slopes"},
@@ -42,16 +42,16 @@ std::string line_for(const std::string& invoked_as, const char* reason) {
 const std::string line_end(platform::line_end.bytes, platform::line_end.length);
 
 TEST(FailureLine, NameWhatFileReasonAndLineEnd) {
-  EXPECT_EQ(line_for("/usr/bin/oneslope", "No space left on device"),
-            "oneslope: cannot write 1.txt: No space left on device" + line_end);
+  EXPECT_EQ(line_for("/usr/bin/rk4", "No space left on device"),
+            "rk4: cannot write 1.txt: No space left on device" + line_end);
 }
 
 TEST(FailureLine, NoteAfterTheReason) {
   char line[max_failure_line];
-  const std::size_t length = failure_line(line, program_name("fourslope"), "write", "1.txt",
+  const std::size_t length = failure_line(line, program_name("euler"), "write", "1.txt",
                                           "File too large", "1.txt ends in a cut row");
   EXPECT_EQ(std::string(line, length),
-            "fourslope: cannot write 1.txt: File too large; 1.txt ends in a cut row" + line_end);
+            "euler: cannot write 1.txt: File too large; 1.txt ends in a cut row" + line_end);
 }
 
 TEST(FailureLine, ReasonsOfTheResultsFile) {
@@ -65,11 +65,11 @@ TEST(FailureLine, ReasonsOfTheResultsFile) {
 
 TEST(WaitingLine, WhoHoldsTheFileWhereKnown) {
   char line[max_failure_line];
-  std::size_t length = waiting_line(line, program_name("./oneslope"), "1.txt", "flock, pid 4242");
+  std::size_t length = waiting_line(line, program_name("./rk4"), "1.txt", "flock, pid 4242");
   EXPECT_EQ(std::string(line, length),
-            "oneslope: waiting for another program using 1.txt (flock, pid 4242)" + line_end);
-  length = waiting_line(line, program_name("./oneslope"), "1.txt", "");
-  EXPECT_EQ(std::string(line, length), "oneslope: waiting for another program using 1.txt" + line_end);
+            "rk4: waiting for another program using 1.txt (flock, pid 4242)" + line_end);
+  length = waiting_line(line, program_name("./rk4"), "1.txt", "");
+  EXPECT_EQ(std::string(line, length), "rk4: waiting for another program using 1.txt" + line_end);
 }
 
 // A name too long for the line is shortened; the reason and the line end

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/number_format.hpp"
+#include "number_texts.hpp"
 #include "text_files.hpp"
 #include "tools/program_list.hpp"
 
@@ -39,8 +39,7 @@ std::string file_row(const std::string& state) {
     char* end;
     const double value = std::strtod(p, &end);
     p = end;
-    char text[max_number_text];
-    const std::string number(text, format_fixed(value, text));
+    const std::string number = file_text(value);
     row += std::string(number.size() < 20 ? 20 - number.size() : 0, ' ') + number;
   }
   return row;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,18 +12,12 @@
 #include <string>
 
 #include "harness/decimal17.hpp"
+#include "number_texts.hpp"
 
 namespace {
 
-std::string general(double value) {
-  char text[max_number_text];
-  return std::string(text, format_general(value, text));
-}
-
-std::string fixed(double value) {
-  char text[max_number_text];
-  return std::string(text, format_fixed(value, text));
-}
+std::string general(double value) { return console_text(value); }
+std::string fixed(double value) { return file_text(value); }
 
 std::string digits_of(const Decimal17& decimal) {
   const std::string digits = std::to_string(decimal.significand);
@@ -39,6 +34,9 @@ constexpr double max_double = std::numeric_limits<double>::max();
 constexpr double min_subnormal = std::numeric_limits<double>::denorm_min();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+// These texts are those of 9 significant digits.
+static_assert(console_precision == 9, "the console's cases are written for 9 digits");
 
 TEST(ConsoleFormat, FollowsTheDigitsRule) {
   const Case cases[] = {
@@ -80,44 +78,112 @@ TEST(ConsoleFormat, FollowsTheDigitsRule) {
   for (const Case& c : cases) EXPECT_EQ(general(c.value), c.text) << "value " << c.value;
 }
 
+// A decimal expansion ("-104.71975511965977", "9.9999999999999992e22")
+// rounded half away from zero to the file's decimals and laid out as the
+// file writes it: the second rounding of the digits rule, for expansions
+// that are a double's first 17 digits already.
+std::string rounded_to_file_decimals(const std::string& expansion) {
+  const bool negative = expansion[0] == '-';
+  const std::size_t e = expansion.find('e');
+  std::string mantissa =
+      expansion.substr(negative ? 1 : 0, e == std::string::npos ? e : e - (negative ? 1 : 0));
+  int point = static_cast<int>(mantissa.find('.'));
+  if (point < 0) point = static_cast<int>(mantissa.size());
+  std::string digits = mantissa;
+  if (point < static_cast<int>(digits.size())) digits.erase(static_cast<std::size_t>(point), 1);
+  if (e != std::string::npos) point += std::stoi(expansion.substr(e + 1));
+  // Digits before the point, at least one; after it, one beyond the decimals.
+  if (point < 1) {
+    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+    point = 1;
+  }
+  const auto kept = static_cast<std::size_t>(point + file_decimals);
+  if (digits.size() < kept + 1) digits.append(kept + 1 - digits.size(), '0');
+  const bool up = digits[kept] >= '5';
+  digits.resize(kept);
+  for (std::size_t i = kept; up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+    if (i == 0) {
+      digits.insert(0, "1");
+      ++point;
+    }
+  }
+  while (point > 1 && digits[0] == '0') {
+    digits.erase(0, 1);
+    --point;
+  }
+  return (negative ? "-" : "") + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+         digits.substr(static_cast<std::size_t>(point));
+}
+
 TEST(FileFormat, FollowsTheDigitsRule) {
-  const Case cases[] = {
-      {0.0, "0.000000"},
-      {-0.0, "0.000000"},  // a negative zero has no sign
-      {10000, "10000.000000"},
-      {-104.71975511965977, "-104.719755"},
-      {0.010471975511965976, "0.010472"},
-      // exact ties: half away from zero, where printf goes to even
-      {0.0078125, "0.007813"},
-      {-0.0078125, "-0.007813"},
+  // Each value with its first 17 significant digits, rounded half away
+  // from zero: the text is those digits rounded again at the last decimal.
+  const struct {
+    double value;
+    const char* digits;
+  } cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},  // a negative zero has no sign
+      {10000, "10000"},
+      {-104.71975511965977, "-104.71975511965977"},
+      {0.010471975511965976, "0.010471975511965976"},
+      {0.0078125, "0.0078125"},
+      {-0.0078125, "-0.0078125"},
       // an exact tie at the 18th significant digit, found without expanding it
       {10000000000.0078125, "10000000000.007813"},
-      // the 17-digit string rounds up to ...5 first: 0.12345650000000000
-      {0.1234565, "0.123457"},
-      {0.99999949999999993, "0.999999"},
-      {0.9999995, "1.000000"},
-      {9999999.99999995, "10000000.000000"},
+      // with 6 decimals, 17 digits that land on a tie at the last decimal
+      {0.1234565, "0.12345650000000000"},
+      {0.99999949999999993, "0.99999949999999993"},
+      {0.9999995, "0.99999950000000004"},
+      {9999999.99999995, "9999999.9999999497"},
       // negative values that round to zero keep their sign
-      {-1e-9, "-0.000000"},
-      {-min_subnormal, "-0.000000"},
-      {min_subnormal, "0.000000"},
-      {0.0000005, "0.000000"},  // the double lies below the tie
-      {0.000015, "0.000015"},
+      {-1e-9, "-1.0000000000000001e-9"},
+      {-min_subnormal, "-4.9406564584124654e-324"},
+      {min_subnormal, "4.9406564584124654e-324"},
+      {0.0000005, "4.9999999999999998e-7"},  // the double lies below the tie
+      {0.000015, "0.000015000000000000000"},
       // places beyond the 17th significant digit are zeros
-      {1e23, "99999999999999992000000.000000"},
-      {1.25e12, "1250000000000.000000"},
-      {infinity, "inf"},
-      {-infinity, "-inf"},
-      {not_a_number, "nan"},
+      {1e23, "9.9999999999999992e22"},
+      {1.25e12, "1250000000000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fixed(c.value), c.text) << "value " << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(fixed(c.value), rounded_to_file_decimals(c.digits)) << "value " << c.value;
+  }
+  for (const Case& c : {Case{infinity, "inf"}, Case{-infinity, "-inf"}, Case{not_a_number, "nan"}}) {
+    EXPECT_EQ(fixed(c.value), c.text);
+  }
+}
+
+// Odd multiples of 2^-(d+1) are exact ties at the d-th decimal: they end in
+// the digit 5 one place beyond it. Half away from zero, where printf rounds
+// to even (1/128 = 0.0078125 -> 0.007813 for 6 decimals).
+TEST(FileFormat, RoundsExactTiesAwayFromZero) {
+  const std::uint64_t scale = std::uint64_t{1} << (file_decimals + 1);
+  std::uint64_t power_of_5 = 1;
+  for (int i = 0; i <= file_decimals; ++i) power_of_5 *= 5;
+  for (std::uint64_t odd : {std::uint64_t{1}, std::uint64_t{3}, scale - 1, 41 * scale + 7}) {
+    // odd / 2^(d+1) = odd * 5^(d+1) / 10^(d+1)
+    std::string digits = std::to_string(odd * power_of_5);
+    digits.insert(
+        0, static_cast<std::size_t>(std::max(0, file_decimals + 2 - static_cast<int>(digits.size()))), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(file_decimals + 1), ".");
+    const double value = static_cast<double>(odd) / static_cast<double>(scale);
+    EXPECT_EQ(fixed(value), rounded_to_file_decimals(digits)) << digits;
+    EXPECT_EQ(fixed(-value), rounded_to_file_decimals("-" + digits)) << digits;
+    EXPECT_EQ(digits.back(), '5');
+  }
 }
 
 TEST(FileFormat, WritesTheLargestDoubleWhole) {
   const std::string text = fixed(max_double);
-  EXPECT_EQ(text, "17976931348623157" + std::string(292, '0') + ".000000");
+  EXPECT_EQ(text, "17976931348623157" + std::string(292, '0') + "." + std::string(file_decimals, '0'));
   EXPECT_EQ(fixed(-max_double), "-" + text);
-  EXPECT_EQ(text.size() + 1, max_number_text);
+  EXPECT_EQ(text.size() + 1, max_file_text);
 }
 
 // The first 17 digits rounded half away from zero, read off the exact
@@ -154,11 +220,9 @@ TEST(Decimal17, PinnedCases) {
 TEST(Decimal17, InfinitiesAndNaNHaveNoDigits) {
   for (double value : {infinity, -infinity, not_a_number, -not_a_number}) {
     const Decimal17 decimal = to_decimal17(value);
-    EXPECT_FALSE(decimal.finite) << value;
     EXPECT_EQ(decimal.significand, 0u) << value;
     EXPECT_EQ(decimal.exponent, 0) << value;
   }
-  for (double value : {0.0, min_subnormal, 1.0, max_double}) EXPECT_TRUE(to_decimal17(value).finite);
 }
 
 double from_bits(std::uint64_t bits) {
@@ -196,8 +260,7 @@ TEST(Decimal17, RoundsEveryKindOfTieAwayFromZero) {
   for (int j = 1; j <= 25; ++j) {
     power *= 5;
     const std::uint64_t lowest = (UINT64_C(100000000000000000) + power - 1) / power;
-    const std::uint64_t highest = std::min(UINT64_C(999999999999999999) / power,
-                                           (UINT64_C(1) << 53) - 1);
+    const std::uint64_t highest = std::min(UINT64_C(999999999999999999) / power, (UINT64_C(1) << 53) - 1);
     if (lowest > highest) continue;
     for (int n = 0; n < 50; ++n) {
       const std::uint64_t m = (lowest + random() % (highest - lowest + 1)) | 1;
@@ -217,8 +280,8 @@ TEST(Decimal17, TiesAtTheEndsOfTheirRangeRoundAwayFromZero) {
     double value;
     const char* digits;
   } ties[] = {
-      {std::ldexp(1.0, -25), "29802322387695313e-8"},  // the smallest
-      {std::ldexp(3.0, -25), "89406967163085938e-8"},  // the largest of 2^-25
+      {std::ldexp(1.0, -25), "29802322387695313e-8"},                // the smallest
+      {std::ldexp(3.0, -25), "89406967163085938e-8"},                // the largest of 2^-25
       {std::ldexp(4000000000000001.0, -2), "10000000000000003e15"},  // the smallest of 2^-2
       {std::ldexp(9007199254740991.0, -2), "22517998136852478e15"},  // the largest
   };

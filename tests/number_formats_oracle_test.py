@@ -4,13 +4,20 @@
 The expected text of a double comes from its exact value (Decimal(float) is
 exact), rounded half away from zero to 17 significant digits, then again at
 the printed place, and laid out by the format's rules: nothing here is shared
-with the formatters under test. Every sample is seeded; each family is large
-enough that a fault confined to one decade of magnitudes meets it many
-times, and the near-ties put the second rounding to work in every decade
-from 10^-12 to 10^18.
+with the formatters under test but the counts (17 digits, the console's
+significant digits, the file's decimals), which FORMAT_DOUBLES reports.
+Every sample is seeded; each family is large enough that a fault confined to
+one decade of magnitudes meets it many times, and the near-ties put the
+second rounding to work in every decade from 10^-12 to 10^18.
 
-Usage: number_formats_oracle_test.py FORMAT_DOUBLES
-(FORMAT_DOUBLES prints "console file" for each double's bits read in hex.)
+With --narrowed-window, FORMAT_DOUBLES is a build whose fast paths hand
+fewer values next to ties to the digits rule than they must: the near-ties
+must then find wrong texts in both formats, which shows that the oracle sees
+where the fast paths need the digits rule.
+
+Usage: number_formats_oracle_test.py [--narrowed-window] FORMAT_DOUBLES
+(FORMAT_DOUBLES prints "console file" for each double's bits read in hex,
+and with --counts "seventeen console_digits file_decimals".)
 """
 import math
 import random
@@ -21,11 +28,23 @@ import unittest
 from decimal import ROUND_HALF_UP, Context, Decimal
 
 FORMAT_DOUBLES = None
-
-# ROUND_HALF_UP is half away from zero: decimal rounds the magnitude.
-SEVENTEEN = Context(prec=17, rounding=ROUND_HALF_UP)
-NINE = Context(prec=9, rounding=ROUND_HALF_UP)
+NARROWED_WINDOW = False
+# Set from FORMAT_DOUBLES --counts: the digits of the first rounding, the
+# console's significant digits and the file's decimals, and the contexts
+# that round to them (ROUND_HALF_UP is half away from zero: decimal rounds
+# the magnitude).
+DIGITS = CONSOLE_DIGITS = FILE_DECIMALS = None
+FIRST_ROUNDING = CONSOLE_ROUNDING = None
 EXACT = Context(prec=1000, rounding=ROUND_HALF_UP)
+
+
+def take_counts():
+    global DIGITS, CONSOLE_DIGITS, FILE_DECIMALS, FIRST_ROUNDING, CONSOLE_ROUNDING
+    counts = subprocess.run([FORMAT_DOUBLES, "--counts"], stdout=subprocess.PIPE, universal_newlines=True,
+                            check=True).stdout.split()
+    DIGITS, CONSOLE_DIGITS, FILE_DECIMALS = (int(count) for count in counts)
+    FIRST_ROUNDING = Context(prec=DIGITS, rounding=ROUND_HALF_UP)
+    CONSOLE_ROUNDING = Context(prec=CONSOLE_DIGITS, rounding=ROUND_HALF_UP)
 
 
 def sign(x):
@@ -38,17 +57,17 @@ def without_trailing_zeros(text):
 
 
 def expected_file(x):
-    """Fixed notation, 6 decimals."""
-    digits = SEVENTEEN.plus(Decimal(abs(x)))
-    return sign(x) + "{:f}".format(digits.quantize(Decimal("1e-6"), context=EXACT))
+    """Fixed notation, the file's decimals."""
+    digits = FIRST_ROUNDING.plus(Decimal(abs(x)))
+    return sign(x) + "{:f}".format(digits.quantize(Decimal(1).scaleb(-FILE_DECIMALS), context=EXACT))
 
 
 def expected_console(x):
-    """General notation, 9 significant digits, exponent as e+000."""
-    digits = NINE.plus(SEVENTEEN.plus(Decimal(abs(x))))
+    """General notation, the console's significant digits, exponent as e+000."""
+    digits = CONSOLE_ROUNDING.plus(FIRST_ROUNDING.plus(Decimal(abs(x))))
     exponent = digits.adjusted() if digits else 0
-    if -4 <= exponent < 9:
-        text = "{:f}".format(digits.quantize(Decimal(1).scaleb(exponent - 8), context=EXACT))
+    if -4 <= exponent < CONSOLE_DIGITS:
+        text = "{:f}".format(digits.quantize(Decimal(1).scaleb(exponent - CONSOLE_DIGITS + 1), context=EXACT))
         return sign(x) + without_trailing_zeros(text)
     mantissa = without_trailing_zeros("{:f}".format(digits.scaleb(-exponent)))
     return sign(x) + mantissa + "e%s%03d" % ("-" if exponent < 0 else "+", abs(exponent))
@@ -86,14 +105,15 @@ def nearest_double(decimal_value):
 def ties(random_, digits, count):
     """Doubles nearest to and next to values halfway between two numbers of
     `digits` significant digits (or, with digits None, two multiples of
-    10^-6), at magnitudes spread evenly over the decades 10^-12 to 10^18."""
+    10^-d, d the file's decimals), at magnitudes spread evenly over the
+    decades 10^-12 to 10^18."""
     values = []
     for i in range(count):
         decade = -12 + i % 30
         if digits is None:
-            # Halfway between two multiples of 10^-6 near 10^decade.
-            units = int(random_.uniform(1, 10) * 10 ** (decade + 6))
-            tie = (Decimal(units) + Decimal("0.5")).scaleb(-6)
+            # Halfway between two multiples of 10^-d near 10^decade.
+            units = int(random_.uniform(1, 10) * 10 ** (decade + FILE_DECIMALS))
+            tie = (Decimal(units) + Decimal("0.5")).scaleb(-FILE_DECIMALS)
         else:
             leading = random_.randrange(10 ** (digits - 1), 10 ** digits)
             tie = (Decimal(leading) + Decimal("0.5")).scaleb(decade - digits + 1)
@@ -101,13 +121,19 @@ def ties(random_, digits, count):
     return values
 
 
+def wrongly_formatted(values):
+    """(value, texts, expected texts) of every value formatted wrongly."""
+    texts = formatted(values)
+    if len(texts) != len(values):
+        raise AssertionError("%d lines for %d values" % (len(texts), len(values)))
+    expected = [(expected_console(x), expected_file(x)) for x in values]
+    return [(x, got, want) for x, got, want in zip(values, texts, expected) if got != want]
+
+
 class AgainstTheDecimalModule(unittest.TestCase):
     def assertFormatsMatch(self, values):
         values = [x for x in values if math.isfinite(x)]
-        texts = formatted(values)
-        self.assertEqual(len(texts), len(values), "one line per value")
-        wrong = [(x, got, (expected_console(x), expected_file(x)))
-                 for x, got in zip(values, texts) if got != (expected_console(x), expected_file(x))]
+        wrong = wrongly_formatted(values)
         report = "\n".join("  %r (%s): got %r, expected %r" % (x, x.hex(), got, want)
                            for x, got, want in wrong[:10])
         self.assertEqual(len(wrong), 0, "%d of %d values formatted wrongly, the first:\n%s"
@@ -127,14 +153,14 @@ class AgainstTheDecimalModule(unittest.TestCase):
         self.assertFormatsMatch([random_.choice((1, -1)) * 10 ** random_.uniform(-12, 18)
                                  for _ in range(60000)])
 
-    def test_near_ties_at_the_sixth_decimal(self):
+    def test_near_ties_at_the_last_decimal(self):
         # The file's second rounding: a tie there rounds away from zero.
         self.assertFormatsMatch(ties(random.Random(6), None, 6000))
 
-    def test_near_ties_at_the_ninth_significant_digit(self):
+    def test_near_ties_at_the_last_significant_digit(self):
         # The console's second rounding, and carries into a new digit that
         # move a value across the switch to exponent notation.
-        self.assertFormatsMatch(ties(random.Random(9), 9, 6000))
+        self.assertFormatsMatch(ties(random.Random(9), CONSOLE_DIGITS, 6000))
 
     def test_near_ties_at_the_seventeenth_significant_digit(self):
         # The first rounding, half away from zero where printf rounds to even.
@@ -154,6 +180,23 @@ class AgainstTheDecimalModule(unittest.TestCase):
         self.assertFormatsMatch([y for x in edges for y in neighbours(x)])
 
 
+class WithTheWindowNarrowed(unittest.TestCase):
+    """The near-ties above, against a build that leaves too few values to
+    the digits rule: both formats must come out wrong somewhere."""
+
+    def test_near_ties_find_both_formats_wrong(self):
+        values = ties(random.Random(6), None, 6000) + ties(random.Random(9), CONSOLE_DIGITS, 6000)
+        wrong = wrongly_formatted(values)
+        self.assertTrue(any(got[1] != want[1] for _, got, want in wrong), "no file text wrong")
+        self.assertTrue(any(got[0] != want[0] for _, got, want in wrong), "no console text wrong")
+
+
 if __name__ == "__main__":
-    FORMAT_DOUBLES = sys.argv.pop(1)
-    unittest.main()
+    NARROWED_WINDOW = sys.argv[1:2] == ["--narrowed-window"]
+    if NARROWED_WINDOW:
+        del sys.argv[1]
+    FORMAT_DOUBLES = sys.argv[1]
+    take_counts()
+    suite = WithTheWindowNarrowed if NARROWED_WINDOW else AgainstTheDecimalModule
+    result = unittest.TextTestRunner(verbosity=2).run(unittest.defaultTestLoader.loadTestsFromTestCase(suite))
+    sys.exit(0 if result.wasSuccessful() else 1)

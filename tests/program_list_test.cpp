@@ -3,23 +3,39 @@
 // programs' own at their counts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "harness/fixed_step_walk.hpp"
 #include "tools/experiment.hpp"
 #include "tools/program_list.hpp"
 
 namespace {
 
+// Every state of a run, (t, y0, y1), in order.
+std::vector<std::array<double, 3>> states_of(const RunPlan& plan) {
+  std::vector<std::array<double, 3>> states;
+  walk_fixed_steps(plan, [&states](long, double t, const State& y) { states.push_back({t, y[0], y[1]}); });
+  return states;
+}
+
+// A plan's stepper may be its method's step bound to its model (a direct
+// call the compiler sees through); it must take the method's steps, bit
+// for bit.
 TEST(ProgramList, EachEntryIsItsPlansMethodAndModel) {
   ASSERT_GT(program_list.size(), 0u);
   std::set<std::string> names;
   for (const Program* program : program_list) {
     const RunPlan plan = program->plan();
-    EXPECT_EQ(plan.stepper, program->method->step) << program->name;
+    RunPlan by_entry = plan;
+    by_entry.stepper = program->method->step;
+    by_entry.rhs = program->model->rhs;
     EXPECT_EQ(plan.rhs, program->model->rhs) << program->name;
+    EXPECT_EQ(states_of(plan), states_of(by_entry)) << program->name;
     EXPECT_TRUE(names.insert(program->name).second) << program->name << " twice";
     EXPECT_EQ(program_list.find(program->name), program);
   }
@@ -50,9 +66,14 @@ TEST(Experiment, AtTheProgramsCountsIsTheProgramsRun) {
       ASSERT_EQ(make_experiment(program->method->id, program->model->id, steps, run), nullptr);
       EXPECT_EQ(run.plan.h, std::ldexp(plan.h, -k)) << program->name << " k = " << k;
       EXPECT_EQ(run.plan.y_init, plan.y_init);
-      EXPECT_EQ(run.plan.stepper, plan.stepper);
       EXPECT_EQ(run.plan.rhs, plan.rhs);
       EXPECT_EQ(static_cast<long>(run.plan.steps_per_block) * run.plan.block_count, steps);
+      if (k == 0) {
+        RunPlan own = plan;
+        own.steps_per_block = run.plan.steps_per_block;
+        own.block_count = run.plan.block_count;
+        EXPECT_EQ(states_of(run.plan), states_of(own)) << program->name;
+      }
     }
   }
 }

@@ -33,7 +33,7 @@ const Program& program_of(const std::tuple<Program, Case>& param) {
   return std::get<0>(param);
 }
 
-// "oneslope_ResultsFileIsADirectory": a test name for a program and a case.
+// "<program>_ResultsFileIsADirectory": a test name for a program and a case.
 template <class Case>
 std::string program_and_case_name(
     const ::testing::TestParamInfo<std::tuple<Program, Case>>& info) {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "harness/binary64.hpp"
+
 namespace {
 
-constexpr int fraction_bits = 52;
-constexpr int exponent_bias = 1023;
+using binary64::exponent_bias;
+using binary64::fraction_bits;
 
 char* put_text(char* out, const char* text) {
   const std::size_t length = std::strlen(text);
@@ -17,14 +19,14 @@ char* put_text(char* out, const char* text) {
 }  // namespace
 
 std::size_t format_hex_float(double value, char* out) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>(bits >> fraction_bits) & 0x7ff;
-  const std::uint64_t fraction = bits & ((UINT64_C(1) << fraction_bits) - 1);
+  const std::uint64_t bits = binary64::bits_of(value);
+  const bool negative = (bits & binary64::sign_bit) != 0;
+  const int biased = binary64::biased_exponent(bits & ~binary64::sign_bit);
+  const std::uint64_t fraction = bits & binary64::fraction_mask;
   char* p = out;
   if (negative) *p++ = '-';
-  if (biased == 0x7ff) return static_cast<std::size_t>(put_text(p, fraction == 0 ? "inf" : "nan") - out);
+  if (biased == binary64::special_exponent)
+    return static_cast<std::size_t>(put_text(p, fraction == 0 ? "inf" : "nan") - out);
 
   p = put_text(p, biased == 0 ? "0x0." : "0x1.");
   for (int shift = fraction_bits - 4; shift >= 0; shift -= 4) {

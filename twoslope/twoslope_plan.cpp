@@ -1,6 +1,6 @@
 #include "twoslope_plan.hpp"
 
-#include "modified_euler_step.hpp"
+#include "modified_euler_step_with.hpp"
 #include "oneslope/rotation_model.hpp"
 #include "oneslope/rotation_schedule.hpp"
 
@@ -12,7 +12,7 @@ RunPlan twoslope_plan() {
       rotation_steps_per_block,
       rotation_block_count,
       rotation_rhs,
-      modified_euler_step,
+      modified_euler_step_for<rotation_rhs>,
   };
 }
 
