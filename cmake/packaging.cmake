@@ -88,6 +88,9 @@ endif()
 # cpack runs, and said so where it has not.
 set(SLOPES_PAGE "${PROJECT_SOURCE_DIR}/build/web/slopes.html" CACHE FILEPATH
   "The page as one file, packed where it exists (bash scripts/build-web makes it)")
+if(NOT EXISTS "${SLOPES_PAGE}")
+  message(STATUS "No page to pack yet: ${SLOPES_PAGE} is not built (bash scripts/build-web before cpack)")
+endif()
 install(CODE "if(NOT EXISTS \"${SLOPES_PAGE}\")
   message(STATUS \"No page to pack: ${SLOPES_PAGE} is not built (bash scripts/build-web)\")
 endif()" COMPONENT page)
