@@ -209,6 +209,7 @@ try {
   await waitFor(page, "labReady");
   await checkPrograms(page, "slopes.html from disk");
   await checkLabRuns(page, "slopes.html from disk");
+  check(!page.consoleLines, `slopes.html: the page wrote ${page.consoleLines} lines on the browser's console`);
   await axe(page, "slopes.html, programs and lab");
   await page.close();
 
