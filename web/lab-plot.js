@@ -6,7 +6,9 @@ const dashes = { solid: [], dashed: [7, 4], dotted: [2, 3] };
 const fonts = { title: "bold 14px system-ui, sans-serif", label: "12px system-ui, sans-serif" };
 // The colours of what is not a method's; a method's come from the figures'
 // colours (lab.json).
-const fixedColours = { exact: "#7f7f7f", roundoff: "#000000", axis: "#555555", grid: "#e6e6e6", "this-run": "#000000" };
+const fixedColours = { exact: "#7f7f7f", roundoff: "#000000", axis: "#555555", grid: "#e6e6e6", "this-run": "#000000",
+  // The table checker's differences, a column each.
+  "column-t": "#2b8a3e", "column-y0": "#1f5fbf", "column-y1": "#d9480f" };
 
 export function colourOf(key, methodColours) {
   return methodColours[key] || fixedColours[key] || "#000000";

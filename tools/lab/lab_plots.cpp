@@ -78,20 +78,6 @@ void alt_component(const LabRun& run, int count, int k) {
              general(lowest, c), general(highest, e));
 }
 
-struct Range {
-  double lo = INFINITY;
-  double hi = -INFINITY;
-  void take(double v) {
-    if (!plottable(v)) return;
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
-  }
-  void take_positive(double v) {
-    if (v > 0) take(v);
-  }
-  bool empty() const { return !(lo <= hi); }
-};
-
 // Where runs coincide on a plot (a fine step, or methods that agree to a
 // pixel), each shows as a border around the next: the first method's line
 // is the widest, each next one 2 pixels narrower, the last 1.5 wide.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "json_out.hpp"
 
 // A plot as the page draws it: every coordinate in pixels of a canvas of
@@ -50,6 +52,21 @@ int frame_width(PlotSize size);
 // size (a run that diverges leaves the plot there, and every span of
 // values stays finite).
 bool plottable(double value);
+
+// The smallest and largest plottable values taken; empty until one is.
+struct Range {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  void take(double v) {
+    if (!plottable(v)) return;
+    if (v < lo) lo = v;
+    if (v > hi) hi = v;
+  }
+  void take_positive(double v) {
+    if (v > 0) take(v);
+  }
+  bool empty() const { return !(lo <= hi); }
+};
 
 // A linear axis over [lo, hi] grown by `margin` of its span on each side,
 // ticks at 1, 2 or 5 times a power of ten, about six of them.

@@ -1,0 +1,209 @@
+// slopes-check: tables of states held against the exact runs they are
+// taken to be (table_check.hpp), one verdict a file.
+//
+//   slopes-check [--method METHOD] [--model MODEL] [--steps STEPS]
+//                [--csv] [--plot FILE] FILE...
+//
+// FILE "-" is standard input. With one FILE the verdict's line is followed
+// by its details; with several, one line a file and a summary. --csv gives
+// a CSV line a file instead. --plot writes the difference against t of the
+// one FILE to its own file. Exit status: 0 when every table is identical to
+// its exact run, 1 when one differs, 2 when one cannot be checked (or the
+// command is wrong, or standard output cannot be written).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "table.hpp"
+#include "verdict_text.hpp"
+
+namespace {
+
+// The largest file checked: a bigger one is refused unread.
+constexpr std::size_t max_table_bytes = 10000000;
+
+const char* const usage_text =
+    "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--plot FILE] FILE...\n"
+    "  Holds each FILE (a table of t, y0, y1; - for standard input) against the exact run it is\n"
+    "  taken to be, or the run named, and says where it differs and which variant reproduces it.\n";
+
+int usage(const char* why) {
+  std::fprintf(stderr, "slopes-check: %s\n%s", why, usage_text);
+  return 2;
+}
+
+struct Options {
+  CheckOptions check;
+  bool csv = false;
+  const char* plot = nullptr;
+  std::vector<const char*> files;
+};
+
+// A count as typed: digits only; a count too large for a long is kept as
+// the largest, which the range check refuses.
+bool parse_count(const char* text, long& count) {
+  if (*text == '\0') return false;
+  count = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    count = count > (2147483647L - 9) / 10 ? 2147483647L : count * 10 + (*p - '0');
+  }
+  return true;
+}
+
+// Parses the arguments; 0, or the exit status of a wrong command.
+int parse(int argc, char** argv, Options& options, std::string& why) {
+  bool only_files = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (only_files || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
+      options.files.push_back(arg);
+      continue;
+    }
+    if (std::strcmp(arg, "--") == 0) {
+      only_files = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--csv") == 0) {
+      options.csv = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--help") == 0) {
+      std::fputs(usage_text, stdout);
+      return -1;
+    }
+    const char* names[] = {"--method", "--model", "--steps", "--plot"};
+    const char* value = nullptr;
+    int which = -1;
+    for (int n = 0; n < 4; ++n) {
+      const std::size_t length = std::strlen(names[n]);
+      if (std::strncmp(arg, names[n], length) != 0) continue;
+      if (arg[length] == '=') {
+        value = arg + length + 1;
+      } else if (arg[length] == '\0' && i + 1 < argc) {
+        value = argv[++i];
+      } else if (arg[length] == '\0') {
+        why = std::string(names[n]) + " needs a value";
+        return 2;
+      } else {
+        continue;
+      }
+      which = n;
+      break;
+    }
+    if (which < 0) {
+      why = std::string("unknown option ") + arg;
+      return 2;
+    }
+    if (which == 0) options.check.request.method = value;
+    if (which == 1) options.check.request.model = value;
+    if (which == 3) options.plot = value;
+    if (which == 2 && !parse_count(value, options.check.request.steps)) {
+      why = std::string("--steps ") + value + ": not a whole number of steps";
+      return 2;
+    }
+    if (which == 2) {
+      options.check.request.steps_text = value;
+      // Zero is no count: the range check names it.
+      if (options.check.request.steps == 0) options.check.request.steps = -1;
+    }
+  }
+  if (options.files.empty()) {
+    why = "no file to check";
+    return 2;
+  }
+  if (options.plot && options.files.size() != 1) {
+    why = "--plot draws the difference of one file";
+    return 2;
+  }
+  return 0;
+}
+
+// The file's bytes, up to one more than a table may have; false, with the
+// reason, when it cannot be read.
+bool read_bytes(const char* path, std::string& bytes, std::string& why) {
+  const bool standard_input = std::strcmp(path, "-") == 0;
+  std::FILE* file = standard_input ? stdin : std::fopen(path, "rb");
+  if (file == nullptr) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // Read straight into the string: a WebAssembly module's stack is small.
+  // Its room is taken before the first read: node's WASI (20.20) corrupts
+  // its own memory when a module's memory grows between reads of a file.
+  constexpr std::size_t chunk = 65536;
+  bytes.clear();
+  bytes.reserve(max_table_bytes + chunk);
+  for (std::size_t n = chunk; n == chunk && bytes.size() <= max_table_bytes;) {
+    const std::size_t size = bytes.size();
+    bytes.resize(size + chunk);
+    n = std::fread(&bytes[size], 1, chunk, file);
+    bytes.resize(size + n);
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (!standard_input) std::fclose(file);
+  if (failed) {
+    why = std::strerror(error);
+    return false;
+  }
+  return true;
+}
+
+bool write_file(const char* path, const std::string& text) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string why;
+  const int wrong = parse(argc, argv, options, why);
+  if (wrong < 0) return 0;
+  if (wrong > 0) return usage(why.c_str());
+  if (options.plot) options.check.plot_points = 1000;
+
+  long identical = 0, differing = 0, unusable = 0;
+  if (options.csv) std::fputs(csv_header().c_str(), stdout);
+  for (const char* path : options.files) {
+    const std::string name = std::strcmp(path, "-") == 0 ? "(standard input)" : path;
+    std::string bytes;
+    Verdict verdict;
+    if (!read_bytes(path, bytes, why)) {
+      verdict.problem = {0, "cannot read it: " + why};
+    } else if (bytes.size() > max_table_bytes) {
+      verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (10 MB): too big for a table"};
+    } else {
+      verdict = check_table(bytes.data(), bytes.size(), options.check);
+    }
+    if (verdict.outcome == Outcome::unusable) {
+      ++unusable;
+      std::fprintf(stderr, "slopes-check: %s\n", verdict_line(name, verdict).c_str());
+    } else {
+      ++(verdict.outcome == Outcome::identical ? identical : differing);
+    }
+    if (options.csv) {
+      std::fputs(csv_row(name, verdict).c_str(), stdout);
+    } else {
+      std::printf("%s\n", verdict_line(name, verdict).c_str());
+      if (options.files.size() == 1) std::fputs(verdict_details(verdict).c_str(), stdout);
+    }
+    if (options.plot && verdict.outcome != Outcome::unusable && !write_file(options.plot, plot_text(verdict))) {
+      std::fprintf(stderr, "slopes-check: cannot write %s: %s\n", options.plot, std::strerror(errno));
+      return 2;
+    }
+  }
+  if (!options.csv && options.files.size() > 1) std::fputs(summary_line(identical, differing, unusable).c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "slopes-check: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
+  }
+  return unusable > 0 ? 2 : differing > 0 ? 1 : 0;
+}

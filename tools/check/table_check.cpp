@@ -1,0 +1,140 @@
+#include "table_check.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "column_format.hpp"
+#include "variants.hpp"
+
+namespace {
+
+std::string no_fitting_run(long rows, const RunRequest& request) {
+  std::string what = std::to_string(rows) + " rows fit no run";
+  if (request.steps != 0) {
+    what += " of " + std::to_string(request.steps) + " steps: a table of every k-th state from the initial one has " +
+            std::to_string(request.steps) + "/k + 1 rows";
+  } else {
+    what += " the lab offers: name the run with --method, --model and --steps";
+  }
+  return what;
+}
+
+void describe_run(Verdict& verdict, const Candidate& run, long fitting) {
+  verdict.method = run.experiment.method;
+  verdict.model = run.experiment.model;
+  verdict.steps = run.experiment.steps;
+  verdict.h = run.experiment.plan.h;
+  verdict.layout = run.layout;
+  verdict.runs_fitting = fitting;
+}
+
+void describe_differences(Verdict& verdict, const FullComparison& full, const Table& table, const char* text,
+                          std::size_t size) {
+  verdict.rows_differing = full.rows_differing;
+  verdict.largest = full.largest;
+  verdict.largest_row = full.largest_row;
+  verdict.largest_column = full.largest_column;
+  verdict.first_row = full.first_row;
+  if (full.first_row < 0) return;
+  const TableRow& row = table.rows[static_cast<std::size_t>(full.first_row)];
+  verdict.first_line = row.line;
+  verdict.first_table_row = line_of(text, size, row);
+  for (int c = 0; c < columns; ++c) {
+    char field[max_column_text];
+    verdict.first_run_fields[c].assign(field, format_as_column(full.first_run[c], table.format[c], field));
+    verdict.first_units[c] = full.first_units[c];
+  }
+}
+
+}  // namespace
+
+Verdict check_table(const char* text, std::size_t size, const CheckOptions& options) {
+  Verdict verdict;
+  verdict.request = options.request;
+  std::string why;
+  if (request_problem(options.request, why) != nullptr) {
+    verdict.problem = {0, why};
+    return verdict;
+  }
+  Table table;
+  if (!read_table(text, size, table, verdict.problem)) return verdict;
+  verdict.rows = static_cast<long>(table.rows.size());
+  std::copy(table.format, table.format + columns, verdict.format);
+  verdict.banner = !table.banner.empty();
+  verdict.header = table.header;
+
+  const std::vector<Candidate> runs = candidate_runs(verdict.rows, options.request, table.banner);
+  const long fitting = static_cast<long>(runs.size());
+  if (runs.empty()) {
+    verdict.problem = {0, no_fitting_run(verdict.rows, options.request)};
+    return verdict;
+  }
+
+  // The exact runs, each up to its first differing row: the first that
+  // differs nowhere is the table's.
+  struct Ranked {
+    std::size_t index;
+    long row;
+    double units;
+  };
+  std::vector<Ranked> ranked;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    FirstDifference first(table);
+    walk_plan(runs[i].experiment.plan, runs[i].layout, first);
+    if (first.reproduces()) {
+      verdict.outcome = Outcome::identical;
+      describe_run(verdict, runs[i], fitting);
+      if (options.plot_points > 0) {
+        FullComparison full(table, options.plot_points);
+        walk_plan(runs[i].experiment.plan, runs[i].layout, full);
+        verdict.plot = std::move(full.plot);
+      }
+      return verdict;
+    }
+    ranked.push_back({i, first.row, first.units});
+  }
+
+  // None: the runs that part from the table latest first. The table is
+  // taken to be the first of them, in the list's order, that a variant
+  // reproduces, or failing that the one that parts from it latest and
+  // least.
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.row > b.row; });
+  const Ranked nearest = *std::min_element(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.row != b.row) return a.row > b.row;
+    return a.units < b.units;
+  });
+  std::size_t chosen = nearest.index;
+  TimeColumnCheck times(table);
+  for (const Ranked& candidate : ranked) {
+    std::vector<const char*> tried;
+    std::vector<NamedVariant> reproducing;
+    for (const Trial& trial : variant_trials(runs[candidate.index], table)) {
+      if (tried.empty() || std::strcmp(tried.back(), trial.id) != 0) tried.push_back(trial.id);
+      if (!times.matches(trial.times, trial.layout)) continue;
+      FirstDifference first(table);
+      trial.walk(first);
+      if (first.reproduces()) reproducing.push_back({trial.id, trial.detail});
+    }
+    if (candidate.index == chosen) verdict.tried = tried;
+    if (!reproducing.empty()) {
+      chosen = candidate.index;
+      verdict.tried = tried;
+      verdict.reproducing = std::move(reproducing);
+      break;
+    }
+  }
+
+  verdict.outcome = Outcome::differs;
+  describe_run(verdict, runs[chosen], fitting);
+  FullComparison full(table, options.plot_points);
+  walk_plan(runs[chosen].experiment.plan, runs[chosen].layout, full);
+  describe_differences(verdict, full, table, text, size);
+  verdict.plot = std::move(full.plot);
+  return verdict;
+}
+
+std::string lab_address(const Verdict& verdict) {
+  if (verdict.method == nullptr) return "";
+  return std::string("#lab?model=") + verdict.model->id + "&methods=" + verdict.method->id +
+         "&steps=" + std::to_string(verdict.steps);
+}

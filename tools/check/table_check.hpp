@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "candidate_runs.hpp"
+#include "row_comparison.hpp"
+#include "table.hpp"
+
+// One table held against the exact run it is taken to be: which run, how
+// the table differs from it, and which variants (variants.hpp) reproduce it.
+
+enum class Outcome { identical, differs, unusable };
+
+struct NamedVariant {
+  const char* id;
+  std::string detail;
+};
+
+struct Verdict {
+  Outcome outcome = Outcome::unusable;
+  TableProblem problem = {0, ""};  // why the table is unusable
+
+  // The run (not for an unusable table), and what the user named of it.
+  RunRequest request;
+  const Method* method = nullptr;
+  const Model* model = nullptr;
+  long steps = 0;
+  double h = 0;
+  Layout layout = {0, 1, false};
+  long runs_fitting = 0;  // the runs the table's rows fit
+
+  // The table.
+  long rows = 0;
+  ColumnFormat format[columns];
+  bool banner = false;
+  bool header = false;
+
+  // How it differs from the exact run, printed alike.
+  long first_row = -1;  // counted from 0, the initial state
+  long first_line = 0;
+  std::string first_table_row;              // the line as the table has it
+  std::string first_run_fields[columns];    // the exact run's fields there
+  double first_units[columns] = {0, 0, 0};  // the table's minus the run's
+  long rows_differing = 0;
+  double largest = 0;  // in units of the last printed place (ulps in hexadecimal columns)
+  long largest_row = -1;
+  int largest_column = 0;
+
+  // Why: every variant that reproduces the table, and the ids tried.
+  std::vector<NamedVariant> reproducing;
+  std::vector<const char*> tried;
+
+  std::vector<PlotPoint> plot;
+};
+
+struct CheckOptions {
+  RunRequest request;
+  std::size_t plot_points = 0;  // at most this many points of the difference against t
+};
+
+Verdict check_table(const char* text, std::size_t size, const CheckOptions& options);
+
+// The lab's address of the run: "#lab?model=rotation&methods=euler&steps=600".
+std::string lab_address(const Verdict& verdict);

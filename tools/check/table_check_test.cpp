@@ -1,0 +1,268 @@
+// The checker on tables of known origin: every program's own outputs; the
+// tables each variant makes, which it must name; tables with one field
+// changed, which it must place and size.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "table_check.hpp"
+#include "table_forms.hpp"
+#include "tools/program_list.hpp"
+#include "variants.hpp"
+#include "verdict_text.hpp"
+
+namespace {
+
+const std::filesystem::path kept_outputs = EXPECTED_OUTPUTS;
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Verdict check(const std::string& text, const RunRequest& request = {}) {
+  CheckOptions options;
+  options.request = request;
+  return check_table(text.data(), text.size(), options);
+}
+
+long own_count(const Program& program) {
+  const RunPlan plan = program.plan();
+  return static_cast<long>(plan.steps_per_block) * plan.block_count;
+}
+
+std::string name_of(std::string text) {
+  for (char& c : text)
+    if (c == '-' || c == '.') c = '_';
+  return text;
+}
+
+// --- the programs' own outputs ------------------------------------------
+
+struct KeptOutput {
+  const Program* program;
+  const char* file;
+};
+
+std::vector<KeptOutput> kept_files() {
+  std::vector<KeptOutput> all;
+  for (const Program* program : program_list)
+    for (const char* file : {"console.txt", "1.txt", "states.txt"}) all.push_back({program, file});
+  return all;
+}
+
+class KeptOutputs : public ::testing::TestWithParam<KeptOutput> {};
+
+TEST_P(KeptOutputs, AreIdenticalToTheProgramsOwnRun) {
+  const Program& program = *GetParam().program;
+  const Verdict verdict = check(read_file(kept_outputs / program.name / GetParam().file));
+  ASSERT_EQ(verdict.outcome, Outcome::identical) << verdict_line(GetParam().file, verdict);
+  EXPECT_EQ(verdict.method, program.method);
+  EXPECT_EQ(verdict.model, program.model);
+  EXPECT_EQ(verdict.steps, own_count(program));
+  EXPECT_NE(verdict_details(verdict).find("assumed from the rows: method, model, steps"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, KeptOutputs, ::testing::ValuesIn(kept_files()),
+                         [](const ::testing::TestParamInfo<KeptOutput>& info) {
+                           return name_of(std::string(info.param.program->name) + "_" + info.param.file);
+                         });
+
+// Named in part or whole, the run is the named one.
+TEST(NamedRuns, AreTakenAsNamed) {
+  const Program& first = **program_list.begin();
+  const std::string text = read_file(kept_outputs / first.name / "1.txt");
+  RunRequest request;
+  request.method = first.method->id;
+  const Verdict named_method = check(text, request);
+  EXPECT_EQ(named_method.outcome, Outcome::identical);
+  EXPECT_NE(verdict_details(named_method).find("named: method; assumed from the rows: model, steps"),
+            std::string::npos);
+  request.model = first.model->id;
+  request.steps = own_count(first) * 2;
+  const Verdict wrong_steps = check(text, request);
+  EXPECT_EQ(wrong_steps.outcome, Outcome::differs);
+  EXPECT_EQ(wrong_steps.steps, own_count(first) * 2);
+  EXPECT_EQ(wrong_steps.layout.stride, 2);
+}
+
+// --- the variants -----------------------------------------------------------
+
+struct MethodOnModel {
+  const Method* method;
+  const Model* model;
+  long steps;
+};
+
+// Every method on every model, at the model's own count.
+std::vector<MethodOnModel> runs() {
+  std::vector<MethodOnModel> all;
+  for (const Program* with_model : program_list) {
+    if (!program_list.introduces_model(*with_model)) continue;
+    for (const Program* with_method : program_list)
+      if (program_list.introduces_method(*with_method))
+        all.push_back({with_method->method, with_model->model, own_count(*with_model)});
+  }
+  return all;
+}
+
+// The formats a form prints in, and its layout: the console every
+// twentieth of the run, the files every state.
+Table table_of_form(TableForm form) {
+  Table table;
+  const ColumnFormat format = form == TableForm::console ? ColumnFormat{ColumnFormat::Kind::significant, 9}
+                              : form == TableForm::file  ? ColumnFormat{ColumnFormat::Kind::fixed, 6}
+                                                         : ColumnFormat{ColumnFormat::Kind::hexadecimal, 0};
+  for (ColumnFormat& column : table.format) column = format;
+  return table;
+}
+
+class Variants : public ::testing::TestWithParam<MethodOnModel> {};
+
+// Each variant's table, in each form where it differs from the exact run's,
+// is taken for the same run and the variant named (with what exactly it
+// changed); and each variant tried differs in some form.
+TEST_P(Variants, EachOneDiffersAndIsNamedOnItsOwnTable) {
+  const MethodOnModel run = GetParam();
+  std::map<std::string, bool> differs;  // by id: whether some table of it differed
+  for (const TableForm form : {TableForm::console, TableForm::file, TableForm::states}) {
+    Candidate candidate;
+    ASSERT_EQ(make_experiment(run.method->id, run.model->id, run.steps, candidate.experiment), nullptr);
+    candidate.layout = {run.steps, form == TableForm::console ? run.steps / 20 : 1, false};
+    const std::string exact = table_text(
+        form, [&](RowSink& sink) { walk_plan(candidate.experiment.plan, candidate.layout, sink); }, "My table");
+    for (const Trial& trial : variant_trials(candidate, table_of_form(form))) {
+      differs.emplace(trial.id, false);
+      const std::string text = table_text(form, trial.walk, "My table");
+      if (text == exact) continue;
+      differs[trial.id] = true;
+      const Verdict verdict = check(text);
+      const std::string said = verdict_line(trial.id, verdict);
+      ASSERT_EQ(verdict.outcome, Outcome::differs) << trial.detail << ": " << said;
+      EXPECT_EQ(verdict.method, run.method) << trial.detail << ": " << said;
+      EXPECT_EQ(verdict.model, run.model) << trial.detail << ": " << said;
+      EXPECT_EQ(verdict.steps, run.steps) << trial.detail << ": " << said;
+      bool named = false;
+      for (const NamedVariant& variant : verdict.reproducing)
+        named = named || (std::strcmp(variant.id, trial.id) == 0 && variant.detail == trial.detail);
+      EXPECT_TRUE(named) << trial.detail << ": " << said;
+    }
+  }
+  for (const auto& [id, differed] : differs) EXPECT_TRUE(differed) << id << " made the exact run's tables";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMethodOnEveryModel, Variants, ::testing::ValuesIn(runs()),
+                         [](const ::testing::TestParamInfo<MethodOnModel>& info) {
+                           return name_of(std::string(info.param.method->id) + "_on_" + info.param.model->id);
+                         });
+
+// Every variant id is tried on some run of the list, and a table that none
+// reproduces says so, with what was tried.
+TEST(Variants, EveryIdIsTriedAndNoneNamedWithoutCause) {
+  std::set<std::string> tried;
+  for (const MethodOnModel& run : runs()) {
+    Candidate candidate;
+    make_experiment(run.method->id, run.model->id, run.steps, candidate.experiment);
+    candidate.layout = {run.steps, 1, false};
+    for (const Trial& trial : variant_trials(candidate, table_of_form(TableForm::file))) tried.insert(trial.id);
+  }
+  for (int i = 0; i < variant_count; ++i) EXPECT_EQ(tried.count(variant_ids[i]), 1u) << variant_ids[i];
+}
+
+// --- one field changed ------------------------------------------------------
+
+// Adds `delta` units of its last digit to the field: decimal digits with
+// carries, the point kept in place; hexadecimal, to the fraction's digits.
+std::string changed_field(std::string field, long delta) {
+  const bool hex = field.find("0x") != std::string::npos;
+  const std::size_t end = hex ? field.find('p') : field.size();
+  const int base = hex ? 16 : 10;
+  const bool negative = field[0] == '-';
+  long carry = negative ? -delta : delta;
+  for (std::size_t i = end; i-- > 0 && carry != 0;) {
+    if (field[i] == '.' || field[i] == '-' || field[i] == 'x') continue;
+    const char* digits = "0123456789abcdef";
+    long digit = static_cast<long>(std::strchr(digits, field[i]) - digits) + carry;
+    carry = 0;
+    while (digit < 0) {
+      digit += base;
+      --carry;
+    }
+    carry += digit / base;
+    field[i] = digits[digit % base];
+  }
+  EXPECT_EQ(carry, 0) << "the change ran past the field's first digit";
+  return field;
+}
+
+// The row's `column`-th field changed in the text; rows counted from the
+// first line that starts with a digit or a sign.
+std::string with_changed_field(const std::string& text, long row, int column, long delta) {
+  std::size_t line = 0;
+  for (long seen = -1;; line = text.find('\n', line) + 1) {
+    const char first = text[text.find_first_not_of(' ', line)];
+    if ((first >= '0' && first <= '9') || first == '-') ++seen;
+    if (seen == row) break;
+  }
+  std::size_t start = line;
+  for (int c = 0; c <= column; ++c) {
+    start = text.find_first_not_of(' ', c == 0 ? start : text.find(' ', start));
+  }
+  const std::size_t end = text.find_first_of(" \n", start);
+  return text.substr(0, start) + changed_field(text.substr(start, end - start), delta) + text.substr(end);
+}
+
+struct Change {
+  int program;  // index into the list; -1 for its last
+  const char* file;
+  long row;  // -1 for the last
+  int column;
+  long delta;
+};
+
+const Change changes[] = {
+    {0, "1.txt", 12, 1, 3},       {0, "console.txt", 5, 2, -1},  {-1, "1.txt", 1, 2, 1000},
+    {-1, "states.txt", 7, 0, 1},  {-1, "states.txt", -1, 1, -2}, {1, "1.txt", -1, 1, -2},
+    {1, "console.txt", -1, 0, 1},
+};
+
+class ChangedField : public ::testing::TestWithParam<Change> {};
+
+TEST_P(ChangedField, IsFoundAtItsRowWithItsSize) {
+  const Change& change = GetParam();
+  const long index = change.program < 0 ? static_cast<long>(program_list.size()) - 1 : change.program;
+  const Program& program = *program_list.begin()[index];
+  const std::string kept = read_file(kept_outputs / program.name / change.file);
+  const long rows = std::string(change.file) == "console.txt" ? 21 : own_count(program) + 1;
+  const long row = change.row < 0 ? rows - 1 : change.row;
+  const Verdict verdict = check(with_changed_field(kept, row, change.column, change.delta));
+  const std::string said = verdict_line(change.file, verdict);
+  ASSERT_EQ(verdict.outcome, Outcome::differs) << said;
+  EXPECT_EQ(verdict.method, program.method) << said;
+  EXPECT_EQ(verdict.steps, own_count(program)) << said;
+  EXPECT_EQ(verdict.first_row, row) << said;
+  EXPECT_EQ(verdict.rows_differing, 1) << said;
+  EXPECT_EQ(verdict.largest, static_cast<double>(change.delta < 0 ? -change.delta : change.delta)) << said;
+  EXPECT_EQ(verdict.largest_column, change.column) << said;
+  EXPECT_EQ(verdict.first_units[change.column], static_cast<double>(change.delta)) << said;
+  EXPECT_TRUE(verdict.reproducing.empty()) << said;
+  EXPECT_NE(said.find("no variant reproduces it"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedField, ::testing::ValuesIn(changes),
+                         [](const ::testing::TestParamInfo<Change>& info) {
+                           const Change& c = info.param;
+                           return name_of(std::string(c.program < 0 ? "last" : "program" + std::to_string(c.program)) +
+                                          "_" + c.file + "_row" + (c.row < 0 ? "last" : std::to_string(c.row)) +
+                                          "_column" + std::to_string(c.column));
+                         });
+
+}  // namespace

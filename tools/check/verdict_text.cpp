@@ -1,0 +1,196 @@
+#include "verdict_text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "column_format.hpp"
+#include "decimal_rounding.hpp"
+#include "harness/number_format.hpp"
+#include "tools/hex_float.hpp"
+
+namespace {
+
+const char* const column_names[columns] = {"t", "y0", "y1"};
+
+// A count of units: a whole number as such, a larger one in general
+// notation, "inf" where the run's value was not finite.
+std::string units_text(double units, bool sign) {
+  if (std::isnan(units) || std::isinf(units)) return units < 0 ? "-inf" : "inf";
+  const double magnitude = std::fabs(units);
+  std::string text;
+  if (magnitude < 9007199254740992.0) {
+    text = std::to_string(static_cast<long long>(magnitude));
+  } else {
+    char general[max_number_text];
+    text.assign(general, format_general(magnitude, general));
+  }
+  if (units < 0) return "-" + text;
+  return sign && units > 0 ? "+" + text : text;
+}
+
+std::string plural(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string run_name(const Verdict& v) {
+  return v.method->label + std::string(" on the ") + v.model->label + ", " + plural(v.steps, "step", "steps");
+}
+
+bool all_hexadecimal(const Verdict& v) {
+  for (const ColumnFormat& format : v.format)
+    if (format.kind != ColumnFormat::Kind::hexadecimal) return false;
+  return true;
+}
+
+// "units of the last printed digit", or ulps for hexadecimal floats; one
+// unit where `units` is 1.
+std::string unit_name(const Verdict& v, double units = 2) {
+  const bool one = units == 1 || units == -1;
+  if (all_hexadecimal(v)) return one ? "ulp" : "ulps";
+  return one ? "unit of the last printed digit" : "units of the last printed digit";
+}
+
+std::string formats_text(const Verdict& v) {
+  const std::string t = describe(v.format[0]), y0 = describe(v.format[1]), y1 = describe(v.format[2]);
+  if (t == y0 && y0 == y1) return "t, y0 and y1 in " + t;
+  if (y0 == y1) return "t in " + t + ", y0 and y1 in " + y0;
+  return "t in " + t + ", y0 in " + y0 + ", y1 in " + y1;
+}
+
+std::string ids_text(const std::vector<const char*>& ids, const char* separator) {
+  std::string text;
+  for (const char* id : ids) text += (text.empty() ? "" : separator) + std::string(id);
+  return text;
+}
+
+std::vector<const char*> reproducing_ids(const Verdict& v) {
+  std::vector<const char*> ids;
+  for (const NamedVariant& variant : v.reproducing)
+    if (ids.empty() || std::string(ids.back()) != variant.id) ids.push_back(variant.id);
+  return ids;
+}
+
+std::string assumed_text(const Verdict& v) {
+  std::vector<const char*> named, assumed;
+  (v.request.method ? named : assumed).push_back("method");
+  (v.request.model ? named : assumed).push_back("model");
+  (v.request.steps ? named : assumed).push_back("steps");
+  std::string text;
+  if (!named.empty()) text += "named: " + ids_text(named, ", ");
+  if (!assumed.empty()) {
+    text += (text.empty() ? "" : "; ") + std::string("assumed from the rows: ") + ids_text(assumed, ", ") + " (" +
+            (v.runs_fitting == 1 ? std::string("the one run they fit") : "of " + std::to_string(v.runs_fitting) + " runs they fit") +
+            ")";
+  }
+  return text;
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string plot_number(double value) {
+  if (!std::isfinite(value)) return "nan";
+  char text[max_number_text];
+  return std::string(text, format_general(value, text));
+}
+
+}  // namespace
+
+std::string verdict_line(const std::string& name, const Verdict& v) {
+  switch (v.outcome) {
+    case Outcome::unusable:
+      return name + ": unusable: " + (v.problem.line > 0 ? "line " + std::to_string(v.problem.line) + ": " : "") +
+             v.problem.what;
+    case Outcome::identical:
+      return name + ": identical to the exact run: " + run_name(v);
+    default:
+      break;
+  }
+  std::string line = name + ": differs from the exact run of " + run_name(v) + ": " +
+                     std::to_string(v.rows_differing) + " of " + plural(v.rows, "row", "rows") + ", the first row " +
+                     std::to_string(v.first_row) + ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
+  const std::vector<const char*> ids = reproducing_ids(v);
+  if (ids.empty()) return line + "; no variant reproduces it";
+  return line + "; reproduced by " + ids_text(ids, ", ");
+}
+
+std::string verdict_details(const Verdict& v) {
+  if (v.outcome == Outcome::unusable) return "";
+  char hex[max_hex_float_text + 1];
+  char decimal[max_decimal_text];
+  std::string text = "  run: " + std::string(v.method->label) + " (" + v.method->id + ") on the " + v.model->label +
+                     " (" + v.model->id + "), " + plural(v.steps, "step", "steps") + " of h = " +
+                     std::string(decimal, format_decimal17(v.h, decimal)) + " (" +
+                     std::string(hex, format_hex_float(v.h, hex)) + "); " + assumed_text(v) + "\n";
+  text += "  table: " + std::to_string(v.rows) + " rows, " +
+          (v.layout.stride == 1 ? std::string("a row a step")
+                                : "a row every " + std::to_string(v.layout.stride) + " steps") +
+          (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) + "\n";
+  if (v.outcome == Outcome::differs) {
+    text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")\n";
+    // The two rows field under field.
+    std::string table_fields[columns];
+    std::size_t at = 0;
+    for (int c = 0; c < columns; ++c) {
+      at = v.first_table_row.find_first_not_of(" \t,\v\f", at);
+      const std::size_t end = v.first_table_row.find_first_of(" \t,\v\f", at);
+      table_fields[c] = v.first_table_row.substr(at, end - at);
+      at = end;
+    }
+    std::string table_line = "    table:    ", run_line = "    exact run:";
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t width = std::max(table_fields[c].size(), v.first_run_fields[c].size());
+      table_line += "  " + std::string(width - table_fields[c].size(), ' ') + table_fields[c];
+      run_line += "  " + std::string(width - v.first_run_fields[c].size(), ' ') + v.first_run_fields[c];
+    }
+    text += table_line + "\n" + run_line;
+    text += "\n    difference:";
+    for (int c = 0; c < columns; ++c)
+      text += std::string(c ? ", " : " ") + column_names[c] + " " + units_text(v.first_units[c], true);
+    text += std::string(" (") + unit_name(v) + ", the table's minus the run's)\n";
+    text += "  largest difference: " + units_text(v.largest, false) + " " + unit_name(v, v.largest) + ", " +
+            column_names[v.largest_column] + " in row " + std::to_string(v.largest_row) + "\n";
+    if (v.reproducing.empty()) {
+      text += "  no variant reproduces the table; tried: " + ids_text(v.tried, ", ") + "\n";
+    } else {
+      for (const NamedVariant& variant : v.reproducing)
+        text += "  reproduced by " + std::string(variant.id) + ": " + variant.detail + "\n";
+    }
+  }
+  text += "  lab: " + lab_address(v) + "\n";
+  return text;
+}
+
+std::string csv_header() {
+  return "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants\n";
+}
+
+std::string csv_row(const std::string& name, const Verdict& v) {
+  std::string row = csv_field(name) + ",";
+  if (v.outcome == Outcome::unusable) return row + "unusable,,,,,,,\n";
+  row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," + v.method->id + "," +
+         v.model->id + "," + std::to_string(v.steps) + ",";
+  if (v.outcome == Outcome::identical) return row + ",0,0,exact\n";
+  return row + std::to_string(v.first_row) + "," + std::to_string(v.rows_differing) + "," +
+         units_text(v.largest, false) + "," + ids_text(reproducing_ids(v), ";") + "\n";
+}
+
+std::string plot_text(const Verdict& v) {
+  std::string text = "# t, then the table's minus the run's t, y0 and y1, in " + std::string(unit_name(v)) + "\n";
+  for (const PlotPoint& point : v.plot) {
+    text += plot_number(point.t);
+    for (double units : point.units) text += " " + plot_number(units);
+    text += "\n";
+  }
+  return text;
+}
+
+std::string summary_line(long identical, long differing, long unusable) {
+  return plural(identical + differing + unusable, "table", "tables") + ": " + std::to_string(identical) +
+         " identical, " + std::to_string(differing) + " differ" + (differing == 1 ? "s" : "") + ", " +
+         std::to_string(unusable) + " unusable\n";
+}
