@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "harness/number_format.hpp"
 #include "text_buffer.hpp"
@@ -13,6 +12,7 @@ namespace {
 // The checker writes at most a thousand points, a line each well within
 // this.
 constexpr int max_line = 512;
+constexpr std::size_t max_points = 4096;
 constexpr int columns = 4;  // t, then the differences of t, y0 and y1
 const char* const column_names[] = {"t", "y0", "y1"};
 
@@ -20,8 +20,12 @@ TextBuffer alt;
 
 struct DifferenceFile {
   char units[max_line];
-  std::vector<std::array<double, columns>> points;
+  std::array<double, columns> points[max_points];
+  std::size_t count = 0;
 };
+
+// Large for a stack frame, and one plot is drawn a run.
+DifferenceFile difference;
 
 bool fail(long line, const char* what) {
   std::fprintf(stderr, "slopes-lab: the difference file, line %ld: %s\n", line, what);
@@ -48,9 +52,10 @@ bool read_difference_file(std::FILE* in, DifferenceFile& file) {
   file.units[std::strcspn(file.units, "\n")] = '\0';
   for (long number = 2; std::fgets(line, sizeof line, in) != nullptr; ++number) {
     if (std::strchr(line, '\n') == nullptr && !std::feof(in)) return fail(number, "longer than a point's line");
-    std::array<double, columns> point;
-    if (!read_point(line, point)) return fail(number, "not four numbers: t, and the differences of t, y0 and y1");
-    file.points.push_back(point);
+    if (file.count == max_points) return fail(number, "more points than a plot draws");
+    if (!read_point(line, file.points[file.count]))
+      return fail(number, "not four numbers: t, and the differences of t, y0 and y1");
+    ++file.count;
   }
   if (std::ferror(in)) return fail(0, "cannot be read");
   return true;
@@ -64,12 +69,14 @@ const char* general(double value, char (&out)[max_number_text + 1]) {
 }  // namespace
 
 bool write_difference_plot(std::FILE* in, PlotSize size, std::FILE* out) {
-  DifferenceFile file;
+  DifferenceFile& file = difference;
+  file.count = 0;
   if (!read_difference_file(in, file)) return false;
   Range t;
   Range d;
   Range each[3];
-  for (const auto& point : file.points) {
+  for (std::size_t i = 0; i < file.count; ++i) {
+    const auto& point = file.points[i];
     t.take(point[0]);
     for (int k = 0; k < 3; ++k) {
       d.take(point[k + 1]);
@@ -85,15 +92,15 @@ bool write_difference_plot(std::FILE* in, PlotSize size, std::FILE* out) {
   plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(d.lo, d.hi, 0.05), "t", file.units);
   for (int k = 0; k < 3; ++k) {
     plot.begin_line(keys[k], k == 0 ? "1.5" : "2", k == 0 ? "dotted" : "solid");
-    for (const auto& point : file.points) plot.point(point[0], point[k + 1]);
+    for (std::size_t i = 0; i < file.count; ++i) plot.point(file.points[i][0], file.points[i][k + 1]);
     plot.end_line();
   }
   char a[max_number_text + 1];
   char b[max_number_text + 1];
   alt.clear();
   alt.printf("The table's t, y0 and y1 minus the exact run's, in %s, at %zu row%s", file.units,
-             file.points.size(), file.points.size() == 1 ? "" : "s");
-  if (file.points.empty()) {
+             file.count, file.count == 1 ? "" : "s");
+  if (file.count == 0) {
     alt.append(".");
   } else {
     alt.printf(" from t = %s", general(t.lo, a));
