@@ -14,6 +14,17 @@ constexpr std::uint64_t integer_power(std::uint64_t base, int n) {
 // For 0 <= n <= 19.
 constexpr std::uint64_t pow10(int n) { return integer_power(10, n); }
 
+// 10^0 to 10^19 as a table, for powers chosen at run time.
+struct PowersOf10 {
+  // 10^19 is the largest below 2^64.
+  static constexpr int max = 19;
+  std::uint64_t value[max + 1];
+  constexpr PowersOf10() : value() {
+    for (int j = 0; j <= max; ++j) value[j] = pow10(j);
+  }
+};
+inline constexpr PowersOf10 powers_of_10;
+
 // 5^0 to 5^27 as a table, for powers chosen at run time.
 struct PowersOf5 {
   // 5^27 is the largest below 2^64.

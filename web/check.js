@@ -4,10 +4,10 @@
 // table never leaves the browser. The verdict's text, the numbers of the
 // difference plot and the lab's address are the module's; this file only
 // hands it the bytes and draws what it wrote.
-import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "./vendor/browser_wasi_shim/index.js";
-
-// One colour a column, distinct from the axes' greys and from each other.
-const columnColors = { t: "#2b8a3e", y0: "#1f5fbf", y1: "#d9480f" };
+import { fileBytes, fileJson } from "./assets.js";
+import { colourOf, drawPlot } from "./lab-plot.js";
+import { plotSizeFor } from "./plot-size.js";
+import { moduleProblem, runCommand } from "./wasi-run.js";
 
 function element(tag, attributes = {}, text) {
   const node = document.createElement(tag);
@@ -16,82 +16,38 @@ function element(tag, attributes = {}, text) {
   return node;
 }
 
-function textSink() {
-  const parts = [];
-  return { stream: new ConsoleStdout((bytes) => parts.push(bytes.slice())), text: () => new TextDecoder().decode(concat(parts)) };
+// Each module compiled once, when first asked for.
+const compiled = {};
+function module(path) {
+  if (!compiled[path]) compiled[path] = fileBytes(path).then((bytes) => WebAssembly.compile(bytes));
+  return compiled[path];
 }
 
-function concat(parts) {
-  const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    all.set(part, at);
-    at += part.length;
-  }
-  return all;
-}
-
-let compiled = null;
-async function checker() {
-  if (!compiled) {
-    const response = await fetch("wasm/slopes-check.wasm");
-    if (!response.ok) throw new Error(`cannot load wasm/slopes-check.wasm: HTTP ${response.status}`);
-    compiled = WebAssembly.compile(await response.arrayBuffer());
-  }
-  return compiled;
-}
-
-// Runs the module as the command: `name` holds the bytes in its working
-// directory; it writes its difference plot to plot.txt beside it.
+// Runs the checker as the command: `name` holds the bytes in its working
+// directory; it writes its difference against t to plot.txt beside it.
 async function check(name, bytes, options) {
-  const stdout = textSink();
-  const stderr = textSink();
-  const directory = new PreopenDirectory(".", new Map([[name, new File(bytes)]]));
   const args = ["slopes-check", "--plot", "plot.txt", ...options, "--", name];
-  const wasi = new WASI(args, [], [new OpenFile(new File([])), stdout.stream, stderr.stream, directory]);
-  const instance = await WebAssembly.instantiate(await checker(), { wasi_snapshot_preview1: wasi.wasiImport });
-  const status = wasi.start(instance);
-  const plot = directory.dir.contents.get("plot.txt");
-  return { status, out: stdout.text(), err: stderr.text(), plot: plot ? new TextDecoder().decode(plot.data) : "" };
+  const result = await runCommand(await module("wasm/slopes-check.wasm"), args, [[name, bytes]]);
+  return { status: result.status, out: new TextDecoder().decode(result.stdout), err: result.stderr,
+    plot: result.file("plot.txt") };
 }
 
-// The plot file's points: "t dt dy0 dy1" a line after a comment.
-function points(text) {
-  return text
-    .split("\n")
-    .filter((line) => line !== "" && !line.startsWith("#"))
-    .map((line) => line.split(" ").map(Number));
-}
-
-function drawDifference(container, text, unitsLabel) {
+// The difference as the lab's module lays it out from the checker's file:
+// every tick, label and the text alternative are the C++'s.
+async function drawDifference(container, plotFile) {
   container.replaceChildren();
-  const rows = points(text);
-  if (rows.length === 0) return;
-  const canvas = element("canvas", { width: 560, height: 300, "aria-label": "difference against t", "data-check-plot": "" });
-  container.append(canvas);
-  const datasets = ["t", "y0", "y1"].map((column, i) => ({
-    label: `${column}: the table's minus the run's`,
-    data: rows.map((row) => ({ x: row[0], y: row[i + 1] })),
-    borderColor: columnColors[column],
-    backgroundColor: columnColors[column],
-    borderWidth: 1.5,
-    pointRadius: rows.length > 60 ? 0 : 2,
-    showLine: true,
-  }));
-  new Chart(canvas, {
-    type: "scatter",
-    data: { datasets },
-    options: {
-      responsive: false,
-      animation: false,
-      devicePixelRatio: 1,
-      plugins: { title: { display: true, text: "difference against t" } },
-      scales: {
-        x: { type: "linear", title: { display: true, text: "t" } },
-        y: { type: "linear", title: { display: true, text: unitsLabel } },
-      },
-    },
-  });
+  const size = plotSizeFor(container);
+  const result = await runCommand(await module("wasm/slopes-lab.wasm"),
+    ["slopes-lab", "difference", "plot.txt", size.width, size.height], [["plot.txt", plotFile]]);
+  if (result.status !== 0) throw new Error(`the difference could not be drawn: ${result.stderr.split("\n")[0]}`);
+  const canvas = drawPlot(JSON.parse(new TextDecoder().decode(result.stdout)), {});
+  canvas.dataset.checkPlot = "";
+  const legend = element("p", { class: "lab-legend" });
+  for (const [column, line] of [["t", "dotted"], ["y0", "solid"], ["y1", "solid"]]) {
+    legend.append(element("span", { class: "swatch", style: `background: ${colourOf(`column-${column}`, {})}` }),
+      ` ${column} (${line})  `);
+  }
+  container.append(canvas, legend);
 }
 
 function panel(section, list) {
@@ -161,10 +117,9 @@ function panel(section, list) {
         lab.href = address.slice("  lab: ".length);
         lab.hidden = false;
       }
-      const units = (result.plot.split("\n")[0].match(/ in (.*)$/) || [null, "units"])[1];
-      if (result.status !== 2) drawDifference(plot, result.plot, units);
+      if (result.status !== 2 && result.plot) await drawDifference(plot, result.plot);
     } catch (error) {
-      verdict.textContent = `The checker did not run: ${error.message || error}`;
+      verdict.textContent = `The checker did not run: ${moduleProblem(error)}`;
       verdict.dataset.status = "failed";
     }
     section.dataset.checkState = "done";
@@ -174,13 +129,9 @@ function panel(section, list) {
 
 // Fills the page's <section id="check">.
 async function start() {
-  const sheet = element("link", { rel: "stylesheet", href: "check.css" });
-  document.head.append(sheet);
   const section = document.getElementById("check");
   try {
-    const response = await fetch("programs.json");
-    if (!response.ok) throw new Error(`cannot load programs.json: HTTP ${response.status}`);
-    panel(section, await response.json());
+    panel(section, await fileJson("programs.json"));
   } catch (error) {
     section.append(element("p", { class: "failure" }, `The table checker could not start: ${error.message || error}`));
   }

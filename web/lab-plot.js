@@ -1,11 +1,14 @@
-// Draws a plot of the lab as the module laid it out: every coordinate, tick
-// and label comes in the plot's JSON (tools/lab/plot.hpp), so this only
-// turns colour keys into colours and items into strokes and text.
+// Draws a plot as the lab's module laid it out: every coordinate, tick,
+// label and the text alternative come in the plot's JSON
+// (tools/lab/plot.hpp), so this only turns colour keys into colours and
+// items into strokes and text, at the screen's own pixel density.
 const dashes = { solid: [], dashed: [7, 4], dotted: [2, 3] };
-const fonts = { title: "bold 13px system-ui, sans-serif", label: "11px system-ui, sans-serif" };
+const fonts = { title: "bold 14px system-ui, sans-serif", label: "12px system-ui, sans-serif" };
 // The colours of what is not a method's; a method's come from the figures'
 // colours (lab.json).
-const fixedColours = { exact: "#7f7f7f", roundoff: "#000000", axis: "#555555", grid: "#e6e6e6", "this-run": "#000000" };
+const fixedColours = { exact: "#7f7f7f", roundoff: "#000000", axis: "#555555", grid: "#e6e6e6", "this-run": "#000000",
+  // The table checker's differences, a column each.
+  "column-t": "#2b8a3e", "column-y0": "#1f5fbf", "column-y1": "#d9480f" };
 
 export function colourOf(key, methodColours) {
   return methodColours[key] || fixedColours[key] || "#000000";
@@ -61,18 +64,25 @@ function text(context, item) {
   context.restore();
 }
 
-// A canvas showing `plot`, its methods and frame in data attributes for
-// whoever checks what it drew.
+// A canvas showing `plot`, its methods, frame and the device pixels per
+// CSS pixel (its scale) in data attributes for whoever checks what it
+// drew. Its backing store has a device pixel for each of the screen's, so
+// that lines and text stay sharp on a phone or a projector.
 export function drawPlot(plot, methodColours) {
   const canvas = document.createElement("canvas");
-  canvas.width = plot.width;
-  canvas.height = plot.height;
+  const scale = Math.max(1, Math.ceil(window.devicePixelRatio || 1));
+  canvas.width = plot.width * scale;
+  canvas.height = plot.height * scale;
+  canvas.style.width = `${plot.width}px`;
+  canvas.style.aspectRatio = `${plot.width} / ${plot.height}`;
   canvas.setAttribute("role", "img");
-  canvas.setAttribute("aria-label", plot.title);
+  canvas.setAttribute("aria-label", plot.alt || plot.title);
   canvas.dataset.labPlot = plot.id;
   canvas.dataset.labColours = plot.colours.join(",");
   canvas.dataset.labFrame = plot.frame.join(",");
+  canvas.dataset.labScale = String(scale);
   const context = canvas.getContext("2d");
+  context.scale(scale, scale);
   context.fillStyle = "#ffffff";
   context.fillRect(0, 0, plot.width, plot.height);
   for (const item of plot.items) {

@@ -7,11 +7,10 @@
 // The address holds the experiment: #lab?model=...&methods=...&steps=...
 // and, in a shared link, &sha=METHOD:HASH,... Opening such an address runs
 // it and says whether this run gave the same bytes as the link.
+import { fileBytes, fileJson, startWorker } from "./assets.js";
 import { colourOf, drawPlot } from "./lab-plot.js";
-
-// The plots' size in CSS pixels; the module lays them out for it and draws
-// no more points than the frame is wide.
-const plotSize = { width: "440", height: "340" };
+import { plotSizeFor } from "./plot-size.js";
+import { layOutTable } from "./table-text.js";
 
 function element(tag, attributes = {}, text) {
   const node = document.createElement(tag);
@@ -32,11 +31,13 @@ class LabWorker {
   }
 
   start() {
-    this.worker = new Worker("lab-worker.js", { type: "module" });
+    this.worker = startWorker("lab-worker.js");
     this.worker.onmessage = ({ data }) => this.receive(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
-      this.failAll(`the lab's worker failed: ${event.message || "it did not start"}`);
+      const where = location.protocol === "file:" ? " (opened from disk, this browser may refuse to start it: " +
+        "serve the page, bash scripts/web)" : "";
+      this.failAll(`the lab's worker failed: ${event.message || "it did not start"}${where}`);
     };
     this.worker.postMessage({ kind: "setup", module: this.module, references: this.references });
   }
@@ -89,7 +90,7 @@ class Lab {
 
   build() {
     const { root, choices } = this;
-    root.append(element("h2", {}, "Lab"));
+    root.append(element("h2", { id: "lab-title" }, "Lab"));
     root.append(element("p", { class: "about" },
       "Choose a model, one or more methods and a step count, and run them: the same steppers and models as " +
       "the programs, compiled to WebAssembly, on the run driver's walk. Every number below comes from that " +
@@ -228,6 +229,9 @@ class Lab {
     this.status.textContent = "Running…";
     const current = () => generation === this.generation;
     let view;
+    // The module lays the plots out for this size and draws no more points
+    // than the frame is wide.
+    const plotSize = plotSizeFor(this.root);
     try {
       ({ json: view } = await this.worker.ask("json", ["view", query, plotSize.width, plotSize.height]));
     } catch (error) {
@@ -305,7 +309,12 @@ class Lab {
     for (const run of view.runs) {
       const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });
       section.append(element("h3", {}, run.heading));
-      section.append(element("pre", { "data-lab-table": run.method }, run.table));
+      const box = element("div", { class: "table-box", tabindex: "0", role: "region",
+        "aria-label": `${run.label}: its table` });
+      const table = element("pre", { "data-lab-table": run.method });
+      layOutTable(table, run.table, 0, `${run.label}: the states nearest the program's console times, with errors`);
+      box.append(table);
+      section.append(box);
       const place = element("p", { class: "lab-download" });
       const progress = element("progress", { "aria-label": `writing ${run.label}'s 1.txt` });
       const note = element("span", { class: "lab-note" });
@@ -318,7 +327,10 @@ class Lab {
     }
     if (view.convergence) {
       results.append(element("h3", {}, "Convergence: the error at the end as h halves"));
-      results.append(element("pre", { "data-lab-convergence": "" }, view.convergence));
+      const box = element("div", { class: "table-box", tabindex: "0", role: "region",
+        "aria-label": "the convergence table" });
+      box.append(element("pre", { "data-lab-convergence": "" }, view.convergence));
+      results.append(box);
     }
     this.results.replaceChildren(results);
     return runs;
@@ -353,22 +365,20 @@ function linkQuery() {
   return location.hash.startsWith("#lab?") ? location.hash.slice("#lab?".length) : null;
 }
 
-async function fetchOk(path) {
-  const response = await fetch(path);
-  if (!response.ok) throw new Error(`cannot load ${path}: HTTP ${response.status}`);
-  return response;
-}
-
 async function main() {
   const root = document.getElementById("lab");
   if (!root) return;
   try {
+    if (typeof WebAssembly !== "object") {
+      throw new Error("this browser runs no WebAssembly (it is missing or turned off here), and the lab is " +
+        "WebAssembly");
+    }
     const [module, about] = await Promise.all([
-      fetchOk("wasm/slopes-lab.wasm").then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)),
-      fetchOk("lab/lab.json").then((r) => r.json()),
+      fileBytes("wasm/slopes-lab.wasm").then((bytes) => WebAssembly.compile(bytes)),
+      fileJson("lab/lab.json"),
     ]);
     const references = await Promise.all(about.references.map(async (name) =>
-      [name, new Uint8Array(await (await fetchOk(`lab/${name}`)).arrayBuffer())]));
+      [name, await fileBytes(`lab/${name}`)]));
     const worker = new LabWorker(module, references);
     const { json: choices } = await worker.ask("json", ["choices"]);
     const lab = new Lab(root, worker, choices, about.colours);
@@ -376,8 +386,13 @@ async function main() {
     lab.showCounts(choices.models[0].id);
     await lab.run(query === null ? choices.first : query, query === null ? "first" : "link");
   } catch (error) {
+    // Opened from disk, a browser may refuse what a served page may do.
+    const where = location.protocol === "file:"
+      ? " (this page was opened from disk, and this browser may refuse some of it there: serve it, " +
+        "bash scripts/web, or try another browser)"
+      : "";
     root.append(element("p", { class: "failure", "data-lab-error": "page" },
-      `The lab could not start: ${error.message || error}`));
+      `The lab could not start: ${error.message || error}${where}`));
     document.body.dataset.labReady = "1";
   }
 }

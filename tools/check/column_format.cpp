@@ -7,32 +7,10 @@
 
 #include "decimal_rounding.hpp"
 #include "harness/decimal17.hpp"
+#include "harness/powers.hpp"
 #include "tools/hex_float.hpp"
 
 namespace {
-
-constexpr std::uint64_t powers_of_10[] = {
-    UINT64_C(1),
-    UINT64_C(10),
-    UINT64_C(100),
-    UINT64_C(1000),
-    UINT64_C(10000),
-    UINT64_C(100000),
-    UINT64_C(1000000),
-    UINT64_C(10000000),
-    UINT64_C(100000000),
-    UINT64_C(1000000000),
-    UINT64_C(10000000000),
-    UINT64_C(100000000000),
-    UINT64_C(1000000000000),
-    UINT64_C(10000000000000),
-    UINT64_C(100000000000000),
-    UINT64_C(1000000000000000),
-    UINT64_C(10000000000000000),
-    UINT64_C(100000000000000000),
-    UINT64_C(1000000000000000000),
-    UINT64_C(10000000000000000000),
-};
 
 std::uint64_t bits_of(double value) {
   std::uint64_t bits;
@@ -57,7 +35,7 @@ bool scaled_exactly(std::uint64_t digits, int shift, std::uint64_t& scaled) {
     return true;
   }
   if (shift > 19) return false;
-  const std::uint64_t factor = powers_of_10[shift];
+  const std::uint64_t factor = powers_of_10.value[shift];
   if (digits > (UINT64_C(1) << 63) / factor) return false;
   scaled = digits * factor;
   return scaled < (UINT64_C(1) << 63);
@@ -100,7 +78,7 @@ bool same_as_printed(double value, const Field& field, const ColumnFormat& forma
     const Decimal17 decimal = to_decimal17(value);
     const long dropped = -static_cast<long>(format.digits) - (decimal.exponent - (Decimal17::digits - 1));
     if (dropped > 0 && dropped <= Decimal17::digits) {
-      const std::uint64_t units = (decimal.significand + powers_of_10[dropped] / 2) / powers_of_10[dropped];
+      const std::uint64_t units = (decimal.significand + powers_of_10.value[dropped] / 2) / powers_of_10.value[dropped];
       return units == field.digits && (value < 0) == field.is(Field::negative);
     }
   }

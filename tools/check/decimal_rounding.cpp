@@ -6,33 +6,13 @@
 #include <cstring>
 
 #include "harness/decimal17.hpp"
+#include "harness/powers.hpp"
 
 namespace {
 
-constexpr std::uint64_t powers_of_10[] = {
-    UINT64_C(1),
-    UINT64_C(10),
-    UINT64_C(100),
-    UINT64_C(1000),
-    UINT64_C(10000),
-    UINT64_C(100000),
-    UINT64_C(1000000),
-    UINT64_C(10000000),
-    UINT64_C(100000000),
-    UINT64_C(1000000000),
-    UINT64_C(10000000000),
-    UINT64_C(100000000000),
-    UINT64_C(1000000000000),
-    UINT64_C(10000000000000),
-    UINT64_C(100000000000000),
-    UINT64_C(1000000000000000),
-    UINT64_C(10000000000000000),
-    UINT64_C(100000000000000000),
-};
-
 // significand / 10^n rounded half away from zero, n from 1 to 17.
 std::uint64_t round_off(std::uint64_t significand, int n) {
-  return (significand + powers_of_10[n] / 2) / powers_of_10[n];
+  return (significand + powers_of_10.value[n] / 2) / powers_of_10.value[n];
 }
 
 constexpr DecimalValue not_finite = {0, 0, false, false};
@@ -78,7 +58,7 @@ DecimalValue round_to_significant(double value, int significant, int* last_place
   int place = exponent - (Decimal17::digits - 1);
   if (significant < Decimal17::digits) {
     digits = round_off(digits, Decimal17::digits - significant);
-    if (digits == powers_of_10[significant]) {
+    if (digits == powers_of_10.value[significant]) {
       digits /= 10;
       ++exponent;
     }
@@ -96,7 +76,7 @@ double nearest_double(const DecimalValue& value) {
   // one multiplication or division rounds once, correctly.
   constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (value.digits < powers_of_10[15] && value.exponent >= -22 && value.exponent <= 22) {
+  if (value.digits < powers_of_10.value[15] && value.exponent >= -22 && value.exponent <= 22) {
     const double digits = static_cast<double>(static_cast<std::int64_t>(value.digits));
     const double scaled = value.exponent < 0 ? digits / exact_powers[-value.exponent]
                                               : digits * exact_powers[value.exponent];

@@ -2,24 +2,81 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "harness/number_format.hpp"
 #include "number_texts.hpp"
+#include "program_texts.hpp"
+#include "text_buffer.hpp"
 
 namespace {
 
-struct Range {
-  double lo = INFINITY;
-  double hi = -INFINITY;
-  void take(double v) {
-    if (!plottable(v)) return;
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
+// The text alternative of the plot being written.
+TextBuffer alt;
+
+const char* general(double value, char (&out)[max_number_text + 1]) {
+  out[format_general(value, out)] = '\0';
+  return out;
+}
+
+const char* scientific(double value, char (&out)[max_lab_number_text + 1]) {
+  out[format_scientific(value, 3, out)] = '\0';
+  return out;
+}
+
+// The distance from the origin, the radius of a circle about it.
+double radius(const State& y) { return std::sqrt(y[0] * y[0] + y[1] * y[1]); }
+
+bool on_circle(const LabViewData& d) {
+  const ModelWords* words = model_words(d.query.model->id);
+  return words != nullptr && words->circle;
+}
+
+// "over 600 steps, t from 0 to 6.28318531"
+void alt_span(const LabViewData& d) {
+  char end[max_number_text + 1];
+  alt.printf(" over %ld step%s, t from 0 to %s", d.query.steps, d.query.steps == 1 ? "" : "s",
+             general(d.runs[0].end.t, end));
+}
+
+// "explicit Euler: the radius grows from 10000 to 10334.4291"
+void alt_radius(const char* label, double from, double to) {
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  if (from == to) {
+    alt.printf("%s: the radius stays %s", label, general(from, a));
+    return;
   }
-  void take_positive(double v) {
-    if (v > 0) take(v);
+  general(from, a);
+  general(to, b);
+  // A change below the ninth digit is shown in all seventeen.
+  if (std::strcmp(a, b) == 0) {
+    char all_a[max_lab_number_text + 1];
+    char all_b[max_lab_number_text + 1];
+    all_a[format_all_digits(from, all_a)] = '\0';
+    all_b[format_all_digits(to, all_b)] = '\0';
+    alt.printf("%s: the radius %s from %s to %s", label, to > from ? "grows" : "shrinks", all_a, all_b);
+    return;
   }
-  bool empty() const { return !(lo <= hi); }
-};
+  alt.printf("%s: the radius %s from %s to %s", label, to > from ? "grows" : "shrinks", a, b);
+}
+
+// "from 10 to -0.41, lowest -6.02, highest 10" for component k of a run's
+// samples.
+void alt_component(const LabRun& run, int count, int k) {
+  double lowest = run.samples[0].y[k];
+  double highest = lowest;
+  for (int i = 0; i < count; ++i) {
+    if (run.samples[i].y[k] < lowest) lowest = run.samples[i].y[k];
+    if (run.samples[i].y[k] > highest) highest = run.samples[i].y[k];
+  }
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  char c[max_number_text + 1];
+  char e[max_number_text + 1];
+  alt.printf("from %s to %s, lowest %s, highest %s", general(run.samples[0].y[k], a), general(run.end.y[k], b),
+             general(lowest, c), general(highest, e));
+}
 
 // Where runs coincide on a plot (a fine step, or methods that agree to a
 // pixel), each shows as a border around the next: the first method's line
@@ -70,7 +127,31 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   plot.begin_line("exact", "1.5", "dashed");
   for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve[i][0], d.curve[i][1]);
   plot.end_line();
-  plot.finish();
+  alt.clear();
+  alt.append("Phase plane, y1 against y0 on one scale,");
+  alt_span(d);
+  alt.append(". ");
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  for (int m = 0; m < query.method_count; ++m) {
+    const LabRun& run = d.runs[m];
+    if (on_circle(d)) {
+      alt_radius(query.methods[m]->label, radius(run.samples[0].y), radius(run.end.y));
+    } else {
+      alt.printf("%s: from (%s, ", query.methods[m]->label, general(run.samples[0].y[0], a));
+      alt.printf("%s) to (%s, ", general(run.samples[0].y[1], a), general(run.end.y[0], b));
+      alt.printf("%s)", general(run.end.y[1], b));
+    }
+    alt.append("; ");
+  }
+  if (d.curve_count > 0 && on_circle(d)) {
+    alt.printf("the exact solution, dashed, is the circle of radius %s.", general(radius(d.curve[0]), a));
+  } else if (d.curve_count > 0) {
+    const State& last = d.curve[d.curve_count - 1];
+    alt.printf("the truth, dashed, ends at (%s, ", general(last[0], a));
+    alt.printf("%s).", general(last[1], b));
+  }
+  plot.finish(alt.text());
 }
 
 void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
@@ -97,7 +178,17 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   plot.begin_line("exact", "1.5", "dashed");
   for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve_time[i], d.curve[i][k]);
   plot.end_line();
-  plot.finish();
+  alt.clear();
+  alt.printf("%s against t,", id);
+  alt_span(d);
+  alt.append(". ");
+  for (int m = 0; m < query.method_count; ++m) {
+    alt.printf("%s: ", query.methods[m]->label);
+    alt_component(d.runs[m], d.picks.sample_count, k);
+    alt.append(m + 1 < query.method_count ? "; " : ".");
+  }
+  if (d.curve_count > 0) alt.append(" The truth is dashed.");
+  plot.finish(alt.text());
 }
 
 void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
@@ -122,7 +213,23 @@ void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     }
     plot.end_line();
   }
-  plot.finish();
+  alt.clear();
+  alt.append("Error against the truth against t, log scale,");
+  alt_span(d);
+  alt.append(". ");
+  for (int m = 0; m < query.method_count; ++m) {
+    const ConvergenceRow& end = d.ends[m];
+    char e[max_lab_number_text + 1];
+    if (!end.known) {
+      alt.printf("%s: not known at the end", query.methods[m]->label);
+    } else if (!std::isfinite(end.error)) {
+      alt.printf("%s: it diverged", query.methods[m]->label);
+    } else {
+      alt.printf("%s: %s at the end", query.methods[m]->label, scientific(end.error, e));
+    }
+    alt.append(m + 1 < query.method_count ? "; " : ".");
+  }
+  plot.finish(alt.text());
 }
 
 // The last row that round-off leaves alone (or the last row).
@@ -209,10 +316,113 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
   // This run, ringed, whether its count is one of the study's or not.
   for (int m = 0; m < query.method_count; ++m)
     if (d.ends[m].known) plot.marker("this-run", at(d.ends[m]), d.ends[m].error);
-  plot.finish();
+  alt.clear();
+  alt.printf("Error at the end against %s, log-log, over the step counts offered. ",
+             against_h ? "h" : "right-hand-side evaluations");
+  for (int m = 0; m < query.method_count; ++m) {
+    const ConvergenceSeries& one = d.series[m];
+    const ConvergenceRow* first = nullptr;
+    const ConvergenceRow* last = nullptr;
+    for (int i = 0; i < one.count; ++i) {
+      if (!one.rows[i].known || !std::isfinite(one.rows[i].error)) continue;
+      if (first == nullptr) first = &one.rows[i];
+      last = &one.rows[i];
+    }
+    char power[32];
+    order_text(against_h, one.method->order, power);
+    alt.printf("%s, guide %s: ", one.method->label, power);
+    if (first == nullptr) {
+      alt.append("no error known");
+    } else {
+      char e[max_lab_number_text + 1];
+      char x[max_number_text + 1];
+      alt.printf("from %s at %s = %s ", scientific(first->error, e), against_h ? "h" : "n",
+                 general(at(*first), x));
+      alt.printf("to %s at %s = %s", scientific(last->error, e), against_h ? "h" : "n", general(at(*last), x));
+    }
+    alt.append(m + 1 < query.method_count ? "; " : ".");
+  }
+  plot.finish(alt.text());
+}
+
+void radius_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
+  const LabRun& run = d.runs[0];
+  const double start = radius(run.samples[0].y);
+  Range t;
+  Range r;
+  for (int i = 0; i < d.picks.sample_count; ++i) {
+    t.take(run.samples[i].t);
+    r.take(radius(run.samples[i].y) - start);
+  }
+  r.take(0);
+  char a[max_number_text + 1];
+  char title[max_number_text + 64];
+  std::snprintf(title, sizeof title, "radius √(y0² + y1²) − %s against t", general(start, a));
+  const char* method = d.query.methods[0]->id;
+  PlotWriter plot(json, "radius", title, size, colour_keys(d.query, "exact"));
+  plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(r.lo, r.hi, 0.05), "t", "radius error");
+  plot.begin_line(method, "2", "solid");
+  for (int i = 0; i < d.picks.sample_count; ++i) plot.point(run.samples[i].t, radius(run.samples[i].y) - start);
+  plot.end_line();
+  plot.begin_line("exact", "1.5", "dashed");
+  plot.point(t.lo, 0);
+  plot.point(t.hi, 0);
+  plot.end_line();
+  alt.clear();
+  alt.append("Radius error, the distance from the origin less the start's, against t,");
+  alt_span(d);
+  alt.append(". ");
+  alt_radius(d.query.methods[0]->label, start, radius(run.end.y));
+  alt.printf("; the exact solution keeps the radius %s, the dashed line at 0.", general(start, a));
+  plot.finish(alt.text());
+}
+
+void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
+  const LabRun& run = d.runs[0];
+  Range t;
+  Range y0;
+  Range y1;
+  for (int i = 0; i < d.picks.sample_count; ++i) {
+    t.take(run.samples[i].t);
+    y0.take(run.samples[i].y[0]);
+    y1.take(run.samples[i].y[1]);
+  }
+  const char* method = d.query.methods[0]->id;
+  PlotWriter plot(json, "y0-y1", "y0 (solid, left) and y1 (dashed, right) against t", size,
+                  colour_keys(d.query, nullptr), plot_margin_right_axis);
+  Axis left;
+  Axis right;
+  level_zero_axes(y0.lo, y0.hi, y1.lo, y1.hi, 0.05, left, right);
+  plot.set_axes(linear_axis(t.lo, t.hi, 0), left, "t", "y0");
+  plot.set_right_axis(right, "y1");
+  plot.begin_line(method, "2", "solid");
+  for (int i = 0; i < d.picks.sample_count; ++i) plot.point(run.samples[i].t, run.samples[i].y[0]);
+  plot.end_line();
+  plot.begin_line(method, "2", "dashed", true);
+  for (int i = 0; i < d.picks.sample_count; ++i) plot.point(run.samples[i].t, run.samples[i].y[1]);
+  plot.end_line();
+  alt.clear();
+  alt.printf("%s: y0 (left axis, solid) and y1 (right axis, dashed) against t, their zeros level,",
+             d.query.methods[0]->label);
+  alt_span(d);
+  alt.append(". y0 ");
+  alt_component(run, d.picks.sample_count, 0);
+  alt.append("; y1 ");
+  alt_component(run, d.picks.sample_count, 1);
+  alt.append(".");
+  plot.finish(alt.text());
 }
 
 }  // namespace
+
+void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
+  if (on_circle(data)) {
+    phase_plot(json, data, size);
+    radius_plot(json, data, size);
+  } else {
+    two_axis_plot(json, data, size);
+  }
+}
 
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
   phase_plot(json, data, size);

@@ -11,3 +11,9 @@
 // evaluations, log-log, with each method's order as a guide, the round-off
 // scale and this run ringed. Written as a JSON array's items.
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size);
+
+// A program's own run, one method, as its panel shows it: where the
+// model's exact solution is a circle, the phase plane with that circle and
+// the radius against t; otherwise y0 and y1 against t on two axes whose
+// zeros are level. Written as a JSON array's items.
+void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size);

@@ -20,6 +20,7 @@
 
 #include "circle_functions.hpp"
 #include "convergence.hpp"
+#include "difference_plot.hpp"
 #include "double_double.hpp"
 #include "fixed_log.hpp"
 #include "lab_model.hpp"
@@ -27,6 +28,7 @@
 #include "lab_run.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
+#include "plot.hpp"
 #include "run_table.hpp"
 #include "tools/experiment.hpp"
 #include "tools/file_rows.hpp"
@@ -350,3 +352,79 @@ TEST(Convergence, TheTableOfAModelWithAClosedFormIsKept) {
 }
 
 }  // namespace
+
+TEST(PlotAxes, TwoAxesHaveTheirZerosLevelAndHoldTheirRanges) {
+  struct Ranges {
+    double a_lo, a_hi, b_lo, b_hi;
+  };
+  const Ranges cases[] = {
+      {-6, 10, -274, 100},  // the cubic oscillator's y0 and y1
+      {0, 10, -5, 5},       // one range above zero
+      {-3, -1, 2, 8},       // one wholly below zero, one wholly above
+      {-4, -2, -9, -1},     // both below
+      {1, 2, 3, 4},         // both above
+  };
+  for (const Ranges& c : cases) {
+    Axis a;
+    Axis b;
+    level_zero_axes(c.a_lo, c.a_hi, c.b_lo, c.b_hi, 0.05, a, b);
+    EXPECT_LE(a.lo, c.a_lo);
+    EXPECT_GE(a.hi, c.a_hi);
+    EXPECT_LE(b.lo, c.b_lo);
+    EXPECT_GE(b.hi, c.b_hi);
+    EXPECT_NEAR(a.lo / (a.hi - a.lo), b.lo / (b.hi - b.lo), 1e-12) << c.a_lo << " " << c.b_lo;
+  }
+}
+
+// The checker's difference file through write_difference_plot: its text
+// alternative and points, or false for a file that is not one.
+struct Drawn {
+  bool ok;
+  std::string json;
+};
+Drawn draw_difference(const char* text) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fputs(text, in);
+  std::rewind(in);
+  const bool ok = write_difference_plot(in, PlotSize{440, 340}, out);
+  std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  json.resize(std::fread(&json[0], 1, json.size(), out));
+  std::fclose(in);
+  std::fclose(out);
+  return {ok, json};
+}
+
+TEST(DifferencePlot, SaysItsRangesAndBreaksLinesAtMissingFields) {
+  const Drawn drawn = draw_difference(
+      "# t, then the table's minus the run's t, y0 and y1, in units of the last printed digit\n"
+      "0 0 0 0\n"
+      "0.5 0 -3 nan\n"
+      "1 1 12 2\n");
+  ASSERT_TRUE(drawn.ok);
+  EXPECT_NE(drawn.json.find("\"alt\":\"The table's t, y0 and y1 minus the exact run's, in units of the last "
+                            "printed digit, at 3 rows from t = 0 to 1: t from 0 to 1, y0 from -3 to 12, "
+                            "y1 from 0 to 2.\""),
+            std::string::npos)
+      << drawn.json;
+  EXPECT_NE(drawn.json.find("\"units of the last printed digit\""), std::string::npos) << "the axis' title";
+  EXPECT_EQ(drawn.json.back(), '\n');
+}
+
+TEST(DifferencePlot, RefusesWhatTheCheckerDoesNotWrite) {
+  const char* const cases[] = {
+      "",                                   // empty
+      "0 0 0 0\n",                          // no heading
+      "# no units here\n0 0 0 0\n",         // a heading without " in "
+      "# t, in ulps\n0 0 0\n",              // three numbers
+      "# t, in ulps\n0 0 0 0 0\n",          // five
+      "# t, in ulps\n0 0 x 0\n",            // a word
+      "# t, in ulps\n0 0 0 0junk\n",        // a number run into text
+  };
+  for (const char* text : cases) {
+    const Drawn drawn = draw_difference(text);
+    EXPECT_FALSE(drawn.ok) << text;
+    EXPECT_EQ(drawn.json, "") << text;
+  }
+}

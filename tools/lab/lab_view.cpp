@@ -10,9 +10,11 @@
 #include "lab_view_data.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
+#include "program_texts.hpp"
 #include "run_table.hpp"
 #include "tools/experiment.hpp"
 #include "tools/hex_float.hpp"
+#include "tools/program_list.hpp"
 
 namespace {
 
@@ -285,4 +287,98 @@ bool write_convergence_table(const LabQuery& query, const char* references, std:
   convergence_table(data.series, query.method_count, data.lab, text);
   std::fwrite(text.text(), 1, text.length(), out);
   return !text.overflowed();
+}
+
+namespace {
+
+// "Explicit Euler, one slope per step, taken at its start: the rotation
+// y0' = −y1, y1' = y0."
+void program_about(const Program& program) {
+  const MethodWords* method = method_words(program.method->id);
+  const ModelWords* model = model_words(program.model->id);
+  const char* label = program.method->label;
+  char first[2] = {label[0] >= 'a' && label[0] <= 'z' ? static_cast<char>(label[0] - 'a' + 'A') : label[0], '\0'};
+  text.printf("%s%s", first, label[0] == '\0' ? "" : label + 1);
+  if (method != nullptr) text.printf(", %s", method->about);
+  text.printf(": %s.", model != nullptr ? model->about : program.model->label);
+}
+
+// "From (10000, 0) at t = 0, 600 steps of h = 0.010471975511965976 to
+// t = 6.28318531; the exact solution is the circle of radius 10000."
+void program_plan(const RunPlan& plan, long steps, const LabState& end, bool circle) {
+  char y0[max_number_text + 1];
+  char y1[max_number_text + 1];
+  char h[max_lab_number_text + 1];
+  char t[max_number_text + 1];
+  text.printf("From (%s, %s) at t = 0, %ld step%s of h = %s to t = %s", general(plan.y_init[0], y0),
+              general(plan.y_init[1], y1), steps, steps == 1 ? "" : "s", all_digits(plan.h, h), general(end.t, t));
+  if (circle) {
+    const double radius = std::sqrt(plan.y_init[0] * plan.y_init[0] + plan.y_init[1] * plan.y_init[1]);
+    char r[max_number_text + 1];
+    text.printf("; the exact solution is the circle of radius %s", general(radius, r));
+  }
+  text.append(".");
+}
+
+// The banner "Programma C++ PROSTOI METOD EILERA " in English.
+void program_banner(const Program& program, const RunPlan& plan) {
+  std::size_t length = std::strlen(plan.banner);
+  while (length > 0 && plan.banner[length - 1] == ' ') --length;
+  text.append("The banner \"");
+  text.append(plan.banner, length);
+  text.append("\" is Russian in Latin letters");
+  const MethodWords* method = method_words(program.method->id);
+  if (method != nullptr) text.printf(": it says \"%s\"", method->banner_meaning);
+  text.append(".");
+}
+
+}  // namespace
+
+bool write_program_view(const char* name, PlotSize size, const char* references, std::FILE* out) {
+  const Program* program = program_list.find(name);
+  if (program == nullptr) {
+    std::fprintf(stderr, "slopes-lab: no program named %s\n", name);
+    return false;
+  }
+  const RunPlan plan = program->plan();
+  const long steps = static_cast<long>(plan.steps_per_block) * plan.block_count;
+  LabQuery& query = data.query;
+  query = LabQuery{};
+  query.model = program->model;
+  query.method_count = 1;
+  query.methods[0] = program->method;
+  query.steps = steps;
+  data.lab = lab_model(*program->model);
+  prepare_truth(*program->model, plan.y_init, data.lab.interval, references, data.truth);
+  int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
+  if (samples < 2) samples = 2;
+  pick_states(steps, samples, plan.block_count, data.picks);
+  // The program's own plan, not the model's first program's.
+  data.experiments[0] = Experiment{program->method, program->model, steps, plan};
+  run_lab(data.experiments[0], data.picks, data.runs[0]);
+  prepare_curves(plan.h, samples);
+
+  cut_short = false;
+  text.clear();
+  JsonOut json(out);
+  json.begin_object();
+  json.field("name", program->name);
+  json.field("method", program->method->id);
+  json.field("model", program->model->id);
+  program_about(*program);
+  field_from_text(json, "about");
+  const ModelWords* model = model_words(program->model->id);
+  program_plan(plan, steps, data.runs[0].end, model != nullptr && model->circle);
+  field_from_text(json, "plan");
+  program_banner(*program, plan);
+  field_from_text(json, "banner");
+  char download[256];
+  std::snprintf(download, sizeof download, "%s-1.txt", program->name);
+  json.field("download", download);
+  json.key("plots");
+  json.begin_array();
+  write_program_plots(json, data, size);
+  json.end_array();
+  json.end_object();
+  return !cut_short;
 }

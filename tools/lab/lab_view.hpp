@@ -25,3 +25,14 @@ bool write_run_table(const char* method, const char* model, long steps, const ch
 // The same convergence table, for the query's model and methods; false,
 // said on stderr, where the model has no truth.
 bool write_convergence_table(const LabQuery& query, const char* references, std::FILE* out);
+
+// The panel of the program `name` (tools/program_list.hpp): its own run on
+// the run driver's walk, described and plotted, as one JSON object:
+//   {"name", "method", "model", "about" (the method and the model in
+//    words), "plan" (start, step count, h, the last t and, on a circle,
+//    its radius), "banner" (what the program's banner says in English),
+//    "download" (the name its "1.txt" is offered under), "plots":
+//    [plot.hpp's objects]}
+// False, said on stderr, for a name not in the list or a text that did not
+// fit.
+bool write_program_view(const char* name, PlotSize size, const char* references, std::FILE* out);

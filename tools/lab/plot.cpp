@@ -100,12 +100,46 @@ void equal_axes(double x_lo, double x_hi, double y_lo, double y_hi, double width
   }
 }
 
-PlotWriter::PlotWriter(JsonOut& json, const char* id, const char* title, PlotSize size, const char* const* colours)
+void level_zero_axes(double a_lo, double a_hi, double b_lo, double b_hi, double margin, Axis& a, Axis& b) {
+  // Each range taken to hold zero; its share below zero.
+  const double a_below = a_lo < 0 ? -a_lo : 0;
+  const double a_above = a_hi > 0 ? a_hi : 0;
+  const double b_below = b_lo < 0 ? -b_lo : 0;
+  const double b_above = b_hi > 0 ? b_hi : 0;
+  const double a_span = a_below + a_above;
+  const double b_span = b_below + b_above;
+  if (!(a_span > 1e-150) || !(b_span > 1e-150)) {
+    a = linear_axis(a_lo, a_hi, margin);
+    b = linear_axis(b_lo, b_hi, margin);
+    return;
+  }
+  // Zero at the larger of the two shares from the bottom: the range with
+  // that share fills its axis, the other keeps its part above zero whole.
+  const double a_share = a_below / a_span;
+  const double b_share = b_below / b_span;
+  double share = a_share > b_share ? a_share : b_share;
+  // One range wholly below zero and the other reaching above it: no share
+  // holds both at its edge; zero in the middle holds both.
+  if (share >= 1 && (a_above > 0 || b_above > 0)) share = 0.5;
+  const auto fit = [share](double below, double above, double span) {
+    if (share >= 1) return span;
+    const double for_above = above / (1 - share);
+    const double for_below = share > 0 ? below / share : 0;
+    return for_above > for_below ? for_above : for_below;
+  };
+  const double a_fit = fit(a_below, a_above, a_span) * (1 + 2 * margin);
+  const double b_fit = fit(b_below, b_above, b_span) * (1 + 2 * margin);
+  a = linear_axis(-share * a_fit, (1 - share) * a_fit, 0);
+  b = linear_axis(-share * b_fit, (1 - share) * b_fit, 0);
+}
+
+PlotWriter::PlotWriter(JsonOut& json, const char* id, const char* title, PlotSize size, const char* const* colours,
+                       double margin_right)
     : json_(json),
       size_(size),
       left_(plot_margin_left),
       top_(plot_margin_top),
-      right_(size.width - plot_margin_right),
+      right_(size.width - margin_right),
       bottom_(size.height - plot_margin_bottom) {
   json_.begin_object();
   json_.field("id", id);
@@ -126,7 +160,7 @@ PlotWriter::PlotWriter(JsonOut& json, const char* id, const char* title, PlotSiz
 }
 
 double PlotWriter::x_pixel(double x) const { return position(x_, x); }
-double PlotWriter::y_pixel(double y) const { return position(y_, y); }
+double PlotWriter::y_pixel(double y) const { return position(on_right_ ? right_y_ : y_, y); }
 
 void PlotWriter::text(double x, double y, const char* align, const char* baseline, const char* words, const char* font,
                       const char* rotate) {
@@ -163,17 +197,21 @@ void PlotWriter::segment(const char* colour, double x0, double y0, double x1, do
   json_.end_object();
 }
 
-void PlotWriter::draw_ticks(const Axis& axis, bool horizontal) {
+void PlotWriter::draw_ticks(const Axis& axis, Side side) {
   char label[64];
   const auto tick = [&](double pixel, const char* words) {
-    if (horizontal) {
+    if (side == Side::bottom) {
       segment("grid", pixel, top_, pixel, bottom_, "solid", false);
       segment("axis", pixel, bottom_, pixel, bottom_ + 4, "solid", false);
       text(pixel, bottom_ + 6, "center", "top", words, "label");
-    } else {
+    } else if (side == Side::left) {
       segment("grid", left_, pixel, right_, pixel, "solid", false);
       segment("axis", left_ - 4, pixel, left_, pixel, "solid", false);
       text(left_ - 6, pixel, "right", "middle", words, "label");
+    } else {
+      // The left axis's grid serves both.
+      segment("axis", right_, pixel, right_ + 4, pixel, "solid", false);
+      text(right_ + 6, pixel, "left", "middle", words, "label");
     }
   };
   if (axis.log) {
@@ -208,8 +246,8 @@ void PlotWriter::set_axes(Axis x, Axis y, const char* x_title, const char* y_tit
   x_.to = x_reversed ? left_ : right_;
   y_.from = bottom_;
   y_.to = top_;
-  draw_ticks(x_, true);
-  draw_ticks(y_, false);
+  draw_ticks(x_, Side::bottom);
+  draw_ticks(y_, Side::left);
   // The frame, over the grid.
   segment("axis", left_, top_, right_, top_, "solid", false);
   segment("axis", right_, top_, right_, bottom_, "solid", false);
@@ -219,7 +257,16 @@ void PlotWriter::set_axes(Axis x, Axis y, const char* x_title, const char* y_tit
   text(12, (top_ + bottom_) / 2, "center", "middle", y_title, "label", "-1.5707963267948966");
 }
 
-void PlotWriter::begin_line(const char* colour, const char* width, const char* dash) {
+void PlotWriter::set_right_axis(Axis y, const char* title) {
+  right_y_ = y;
+  right_y_.from = bottom_;
+  right_y_.to = top_;
+  draw_ticks(right_y_, Side::right);
+  text(size_.width - 12, (top_ + bottom_) / 2, "center", "middle", title, "label", "1.5707963267948966");
+}
+
+void PlotWriter::begin_line(const char* colour, const char* width, const char* dash, bool right) {
+  on_right_ = right;
   colour_ = colour;
   width_ = width;
   dash_ = dash;
@@ -227,7 +274,7 @@ void PlotWriter::begin_line(const char* colour, const char* width, const char* d
 }
 
 void PlotWriter::point(double x, double y) {
-  if (!shows(x_, x) || !shows(y_, y)) {
+  if (!shows(x_, x) || !shows(on_right_ ? right_y_ : y_, y)) {
     if (in_path_) {
       json_.end_array();
       json_.end_object();
@@ -258,6 +305,7 @@ void PlotWriter::end_line() {
     json_.end_object();
   }
   in_path_ = false;
+  on_right_ = false;
 }
 
 void PlotWriter::marker(const char* colour, double x, double y) {
@@ -277,7 +325,8 @@ void PlotWriter::note(double x, double y, const char* words) {
   text(x_pixel(x) + 4, y_pixel(y) + 4, "left", "top", words, "label");
 }
 
-void PlotWriter::finish() {
+void PlotWriter::finish(const char* alt) {
   json_.end_array();
+  json_.field("alt", alt);
   json_.end_object();
 }

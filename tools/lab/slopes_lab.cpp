@@ -11,7 +11,12 @@
 //                                 model=...&methods=...&steps=...), as the
 //                                 JSON of lab_view.hpp, plots WIDTH x HEIGHT
 //                                 pixels; a wrong QUERY gives {"problem"}
+//   program NAME WIDTH HEIGHT     the panel of the program NAME: its own run
+//                                 described and plotted (lab_view.hpp)
 //   table METHOD MODEL STEPS      one run's table, as the view holds it
+//   difference FILE WIDTH HEIGHT  the table checker's difference against t
+//                                 (slopes-check --plot FILE) as a plot
+//                                 (difference_plot.hpp)
 //   convergence MODEL METHOD,...  the convergence study's table
 //   trajectory METHOD MODEL STEPS [--progress]
 //                                 every state as a "1.txt" row, the bytes of
@@ -30,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "difference_plot.hpp"
 #include "harness/number_format.hpp"
 #include "lab_model.hpp"
 #include "lab_query.hpp"
@@ -51,7 +57,9 @@ int usage(const char* why) {
                "slopes-lab: %s\n"
                "usage: slopes-lab [--references DIR] choices\n"
                "       slopes-lab [--references DIR] view QUERY WIDTH HEIGHT\n"
+               "       slopes-lab [--references DIR] program NAME WIDTH HEIGHT\n"
                "       slopes-lab [--references DIR] table METHOD MODEL STEPS\n"
+               "       slopes-lab difference FILE WIDTH HEIGHT\n"
                "       slopes-lab [--references DIR] convergence MODEL METHOD,...\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
                "       slopes-lab reference-grid\n"
@@ -201,6 +209,27 @@ int reference_check(const char* model, const char* references) {
   return 0;
 }
 
+bool parse_size(char** operands, PlotSize& size) {
+  long width;
+  long height;
+  if (!parse_count(operands[0], 120, 4000, width) || !parse_count(operands[1], 120, 4000, height)) return false;
+  size = {static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
+
+int difference(char** operands) {
+  PlotSize size;
+  if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+  std::FILE* in = std::fopen(operands[0], "r");
+  if (in == nullptr) {
+    std::fprintf(stderr, "slopes-lab: cannot open %s: %s\n", operands[0], std::strerror(errno));
+    return 1;
+  }
+  const bool drawn = write_difference_plot(in, size, stdout);
+  std::fclose(in);
+  return drawn ? 0 : 1;
+}
+
 int dispatch(int argc, char** argv) {
   const char* references = ".";
   int first = 1;
@@ -215,16 +244,15 @@ int dispatch(int argc, char** argv) {
     print_choices();
     return 0;
   }
-  if (std::strcmp(command, "view") == 0 && count == 3) {
-    long width;
-    long height;
-    if (!parse_count(operands[1], 120, 4000, width) || !parse_count(operands[2], 120, 4000, height))
-      return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
-    const bool whole =
-        write_lab_view(operands[0], {static_cast<int>(width), static_cast<int>(height)}, references, stdout);
+  if ((std::strcmp(command, "view") == 0 || std::strcmp(command, "program") == 0) && count == 3) {
+    PlotSize size;
+    if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = command[0] == 'v' ? write_lab_view(operands[0], size, references, stdout)
+                                         : write_program_view(operands[0], size, references, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }
+  if (std::strcmp(command, "difference") == 0 && count == 3) return difference(operands);
   if (std::strcmp(command, "table") == 0 && count == 3) {
     long steps;
     if (!parse_count(operands[2], 1, max_experiment_steps, steps)) return usage("STEPS must be from 1 to 1000000");

@@ -1,5 +1,7 @@
-// node web/test/check.mjs SITE WASM-BUILD EXPECTED SCREENSHOT: the "Check my
-// table" panel in Debian's chromium (headless, through playwright-core).
+// node web/test/check.mjs BROWSER SITE WASM-BUILD EXPECTED SCREENSHOT [SINGLE]:
+// the "Check my table" panel in Debian's chromium or firefox (headless,
+// web/test/driver.mjs), SITE served on the loopback interface or, with
+// SINGLE, that single file opened from disk with the network off.
 // A program's kept console text, pasted, must be identical to its run; a
 // learner's "1.txt" with h taken from the printed table (made by the runs
 // tool's module in WASM-BUILD), chosen as a file, must differ and be
@@ -8,22 +10,21 @@
 // count must say so.
 // Every verdict must be, byte for byte, the text the checker's module
 // prints for the same file and options under node's WASI. Saves a
-// screenshot of the panel to SCREENSHOT.
+// screenshot of the panel to SCREENSHOT ("-": none).
 import { closeSync, openSync, readFileSync } from "node:fs";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { WASI } from "node:wasi";
-import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
+import { failures, launch, plotColours, watchedPage } from "./driver.mjs";
 
-const [site, wasmBuild, expected, screenshot] = process.argv.slice(2);
+const [browserName, site, wasmBuild, expected, screenshot, single] = process.argv.slice(2);
 const list = JSON.parse(await readFile(join(site, "programs.json"), "utf8"));
-const failures = [];
-const fail = (message) => {
-  console.log(`FAIL: ${message}`);
-  failures.push(message);
-};
+const where = single ? "the single file" : "served";
+const checks = failures(`check panel, ${browserName}, ${where}`);
+const fail = (message) => checks.fail(message);
 
 // A WASI module run as a command in DIR; its standard output and status
 // (its standard error goes to a file beside, unread).
@@ -64,43 +65,44 @@ async function learnersTable() {
   throw new Error("no program's printed step makes a table that rounded-step reproduces");
 }
 
-const server = await serve(site, 0);
-const origin = `http://127.0.0.1:${server.address().port}`;
-const profile = await mkdtemp(join(tmpdir(), "slopes-chromium-"));
-const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  viewport: { width: 1400, height: 900 },
-  deviceScaleFactor: 1,
-});
+const server = single ? null : await serve(site, 0);
+const address = single ? pathToFileURL(resolve(single)).href : `http://127.0.0.1:${server.address().port}/`;
+const browser = await launch(browserName);
 
 try {
-  const page = browser.pages()[0] || (await browser.newPage());
-  page.on("console", (message) => {
-    if (message.type() === "error") fail(`console error: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => fail(`uncaught error in the page: ${error.message}`));
-  page.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(`${origin}/`) && !url.startsWith("blob:") && !url.startsWith("data:")) {
-      fail(`the page asked for something outside its folder: ${url}`);
+  const page = await watchedPage(browser, checks, address);
+  if (single) await page.setOfflineMode(true);
+  await page.goto(address);
+  await page.waitForFunction(() => document.body.dataset.checkReady === "1");
+  const text = (selector) => page.$eval(selector, (node) => node.textContent);
+  const attribute = (selector, name) => page.$eval(selector, (node, key) => node.getAttribute(key), name);
+  // Sets a text control as typing would, firing its input event.
+  const fill = (selector, value) => page.$eval(selector, (node, text) => {
+    node.value = text;
+    node.dispatchEvent(new Event("input", { bubbles: true }));
+  }, value);
+  // Chooses a file of `bytes` named `name` in the panel's file control, as
+  // a reader would; null empties the control.
+  const choose = async (name, bytes) => {
+    const input = await page.$("[data-check-file]");
+    if (name === null) {
+      await input.evaluate((node) => {
+        node.value = "";
+      });
+      return;
     }
-  });
-  await page.goto(`${origin}/`);
-  await page.waitForFunction(() => document.body.dataset.checkReady === "1", null, { timeout: 60000 });
-  const panel = page.locator("#check");
+    const path = join(work, name);
+    await writeFile(path, bytes);
+    await input.uploadFile(path);
+  };
 
   // Runs one check through the controls; the verdict's text and status.
   async function pageCheck(fill) {
     await fill();
     await page.evaluate(() => delete document.getElementById("check").dataset.checkState);
     await page.click("[data-check-run]");
-    await page.waitForFunction(() => document.getElementById("check").dataset.checkState === "done", null,
-      { timeout: 60000 });
-    const verdict = page.locator("[data-check-verdict]");
-    return { text: await verdict.textContent(), status: await verdict.getAttribute("data-status") };
+    await page.waitForFunction(() => document.getElementById("check").dataset.checkState === "done");
+    return { text: await text("[data-check-verdict]"), status: await attribute("[data-check-verdict]", "data-status") };
   }
   const sameAsModule = (what, shown, module) => {
     if (shown.text !== module.out) fail(`${what}: the page shows\n${shown.text}\nthe module printed\n${module.out}`);
@@ -110,10 +112,10 @@ try {
   // A program's own console text, pasted: identical.
   const first = list.programs[0];
   const consoleText = await readFile(join(expected, first.name, "console.txt"), "utf8");
-  const pasted = await pageCheck(() => page.fill("[data-check-input]", consoleText));
+  const pasted = await pageCheck(() => fill("[data-check-input]", consoleText));
   sameAsModule("pasted console text", pasted, await verdictOf("pasted table", consoleText));
   if (!pasted.text.startsWith("pasted table: identical to the exact run: ")) fail(`pasted: ${pasted.text}`);
-  const labHref = await page.getAttribute("[data-check-lab]", "href");
+  const labHref = await attribute("[data-check-lab]", "href");
   if (labHref !== `#lab?model=${first.model}&methods=${first.method}&steps=${pasted.text.match(/, (\d+) steps\n/)[1]}`) {
     fail(`the lab link is ${labHref}`);
   }
@@ -121,61 +123,54 @@ try {
   // A learner's file, chosen: differs, reproduced by rounded-step, drawn.
   const learner = await learnersTable();
   const chosen = await pageCheck(async () => {
-    await page.setInputFiles("[data-check-file]", { name: "learner.txt", mimeType: "text/plain",
-      buffer: Buffer.from(learner.text) });
-    if ((await page.inputValue("[data-check-input]")) !== "") fail("choosing a file left the pasted text");
+    await choose("learner.txt", learner.text);
+    if ((await page.$eval("[data-check-input]", (node) => node.value)) !== "") {
+      fail("choosing a file left the pasted text");
+    }
   });
   sameAsModule("chosen file", chosen, learner.said);
-  const plot = await page.evaluate(() => {
-    const canvas = document.querySelector("[data-check-plot]");
-    if (!canvas) return null;
-    const chart = Chart.getChart(canvas);
-    const { left, top, right, bottom } = chart.chartArea;
-    const pixels = canvas.getContext("2d").getImageData(left, top, right - left, bottom - top).data;
-    return chart.data.datasets.map((dataset) => {
-      const want = [1, 3, 5].map((i) => parseInt(dataset.borderColor.slice(i, i + 2), 16));
-      let count = 0;
-      for (let i = 0; i < pixels.length; i += 4) {
-        if (pixels[i + 3] > 200 && want.every((value, k) => Math.abs(pixels[i + k] - value) < 24)) count += 1;
-      }
-      return { label: dataset.label, count, points: dataset.data.length };
-    });
-  });
-  if (!plot) {
-    fail("the chosen file's difference was not drawn");
+  const colours = { t: "#2b8a3e", y0: "#1f5fbf", y1: "#d9480f" };
+  const plots = await plotColours(page, "#check", colours);
+  if (plots.length !== 1) {
+    fail(`the chosen file's difference was drawn in ${plots.length} plots`);
   } else {
-    for (const line of plot) if (line.count < 50) fail(`difference plot: "${line.label}" drew ${line.count} pixels`);
+    const [plot] = plots;
+    if (plot.role !== "img" || !/^The table's t, y0 and y1 minus the exact run's, in .* at \d+ rows from t = /.test(plot.label)) {
+      fail(`the difference plot is no image with its numbers in words: ${plot.role}, ${plot.label}`);
+    }
+    for (const [column, count] of Object.entries(plot.counts)) {
+      if (count < 50) fail(`difference plot: ${column} drew ${count} pixels`);
+    }
   }
-  await panel.screenshot({ path: screenshot });
+  if (screenshot !== "-") await (await page.$("#check")).screenshot({ path: screenshot });
 
   // Bad input and a huge typed step count: the module's one-line message.
   const bad = await pageCheck(async () => {
-    await page.setInputFiles("[data-check-file]", []);
-    await page.fill("[data-check-input]", "0 10000\n0.01 10000\n");
+    await choose(null);
+    await fill("[data-check-input]", "0 10000\n0.01 10000\n");
   });
   sameAsModule("two columns", bad, await verdictOf("pasted table", "0 10000\n0.01 10000\n"));
   if (bad.text !== "pasted table: unusable: line 1: 2 fields; a row has 3: t, y0 and y1\n") fail(`bad input: ${bad.text}`);
   const big = Buffer.alloc(11000000, " ");
-  const tooBig = await pageCheck(() =>
-    page.setInputFiles("[data-check-file]", { name: "big.txt", mimeType: "text/plain", buffer: big }));
+  const tooBig = await pageCheck(() => choose("big.txt", big));
   sameAsModule("a file over 10 MB", tooBig, await verdictOf("big.txt", big));
   if (!tooBig.text.startsWith("big.txt: unusable: over 10000000 bytes")) fail(`over 10 MB: ${tooBig.text}`);
   const huge = await pageCheck(async () => {
-    await page.setInputFiles("[data-check-file]", []);
-    await page.fill("[data-check-input]", consoleText);
-    await page.fill("[data-check-steps]", "99999999999");
+    await choose(null);
+    await fill("[data-check-input]", consoleText);
+    await fill("[data-check-steps]", "99999999999");
   });
   sameAsModule("a huge step count", huge, await verdictOf("pasted table", consoleText, ["--steps", "99999999999"]));
   if (!huge.text.includes("--steps 99999999999: the step count must be from 1 to 1000000")) fail(`huge: ${huge.text}`);
 } finally {
   await browser.close();
-  server.close();
-  await rm(profile, { recursive: true, force: true });
+  if (server) server.close();
   await rm(work, { recursive: true, force: true });
 }
 
-if (failures.length > 0) {
-  console.log(`check panel: ${failures.length} failed`);
+if (checks.count() > 0) {
+  console.log(`check panel: ${checks.count()} failed (${browserName}, ${where})`);
   process.exit(1);
 }
-console.log(`check panel: pasted, chosen, bad and named tables give the module's own verdicts, the difference drawn (chromium, ${origin})`);
+console.log(`check panel: pasted, chosen, bad and named tables give the module's own verdicts, the difference ` +
+  `drawn with its numbers in words (${browserName}, ${where})`);

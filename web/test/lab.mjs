@@ -1,7 +1,9 @@
-// node web/test/lab.mjs SITE EXPECTED SCREENSHOT SLOPES_LAB SLOPES_RUNS
-// The lab in a real browser (Debian's chromium, headless, through
-// playwright-core), against the native tools of the same sources:
-// SLOPES_LAB and SLOPES_RUNS built natively, EXPECTED the kept outputs.
+// node web/test/lab.mjs BROWSER SITE EXPECTED SCREENSHOT SLOPES_LAB SLOPES_RUNS [SINGLE]
+// The lab in a real browser (BROWSER: Debian's chromium or firefox,
+// headless, web/test/driver.mjs), against the native tools of the same
+// sources: SLOPES_LAB and SLOPES_RUNS built natively, EXPECTED the kept
+// outputs. The page is SITE served on the loopback interface or, with
+// SINGLE, that single file opened from disk with the network off.
 //   - experiments set through the controls and opened as links: each
 //     download is the bytes of `slopes-runs experiment`, and at a program's
 //     own count its kept "1.txt"; each table, the convergence table and the
@@ -14,32 +16,29 @@
 //   - a benchmark, asserted by nothing: the time from a click to every plot
 //     drawn, for every method at the first model's count x 2^7 and for 10^6
 //     steps of one method, and the page's transfer size; printed as
-//     "benchmark:" lines.
-// Saves a screenshot of the lab's controls and plots to SCREENSHOT.
+//     "benchmark:" lines (the transfer size where served).
+// Saves a screenshot of the lab's controls and plots to SCREENSHOT ("-":
+// none).
 // Every program, method and model comes from the page's own list.
 import { spawnSync } from "node:child_process";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium } from "playwright-core";
+import { readFile } from "node:fs/promises";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { serve } from "../serve.mjs";
+import { downloadOf, failures, launch, plotColours, sameBytes, watchedPage } from "./driver.mjs";
 
-const [site, expected, screenshot, slopesLab, slopesRuns] = process.argv.slice(2);
+const [browserName, site, expected, screenshot, slopesLab, slopesRuns, single] = process.argv.slice(2);
 if (!slopesRuns) {
-  console.log("usage: node web/test/lab.mjs SITE EXPECTED SCREENSHOT SLOPES_LAB SLOPES_RUNS");
+  console.log("usage: node web/test/lab.mjs BROWSER SITE EXPECTED SCREENSHOT SLOPES_LAB SLOPES_RUNS [SINGLE]");
   process.exit(2);
 }
+const form = single ? "slopes.html from disk" : "served";
 const list = JSON.parse(await readFile(join(site, "programs.json"), "utf8"));
 const { colours } = JSON.parse(await readFile(join(site, "lab", "lab.json"), "utf8"));
 const references = join(site, "lab");
-const failures = [];
-const fail = (message) => {
-  console.log(`FAIL: ${message}`);
-  failures.push(message);
-};
-const check = (condition, message) => {
-  if (!condition) fail(message);
-};
+const checks = failures(`${browserName}, ${form}`);
+const fail = checks.fail.bind(checks);
+const check = checks.check.bind(checks);
 
 // A native tool's standard output as bytes; a failure is a failed check.
 function native(tool, args) {
@@ -54,68 +53,60 @@ const models = choices.models;
 // The step count offered at the model's own count times 2^power.
 const countAt = (model, power) => model.counts.find((count) => count.power === String(power));
 
-const server = await serve(site, 0);
-const origin = `http://127.0.0.1:${server.address().port}`;
-const profile = await mkdtemp(join(tmpdir(), "slopes-lab-"));
-// The one place that knows which browser drives the page.
-const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  viewport: { width: 1400, height: 900 },
-  deviceScaleFactor: 1,
-  acceptDownloads: true,
-});
+const server = single ? null : await serve(site, 0);
+// Where the page is: the address every link of it starts with.
+const origin = single ? pathToFileURL(resolve(single)).href : `http://127.0.0.1:${server.address().port}`;
+const base = single ? origin : `${origin}/`;
+const browser = await launch(browserName);
 const benchmarks = [];
 
 try {
-  const page = browser.pages()[0] || (await browser.newPage());
+  const page = await watchedPage(browser, checks, base);
+  if (single) await page.setOfflineMode(true);
   let transferred = 0;
   const loaded = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") fail(`console error: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => fail(`uncaught error in the page: ${error.message}`));
-  page.on("requestfailed", (request) => fail(`request failed: ${request.url()}`));
   page.on("response", async (response) => {
     const url = response.url();
-    if (!url.startsWith(`${origin}/`) && !url.startsWith("blob:") && !url.startsWith("data:")) {
-      fail(`the page asked for something outside its folder: ${url}`);
-    }
-    if (response.status() >= 400) fail(`HTTP ${response.status()} for ${url}`);
-    if (url.startsWith(`${origin}/`)) {
-      const size = (await response.body().catch(() => Buffer.alloc(0))).length;
+    if (!single && url.startsWith(`${origin}/`)) {
+      const size = (await response.buffer().catch(() => Buffer.alloc(0))).length;
       transferred += size;
       loaded.push([url.slice(origin.length), size]);
     }
   });
+  const text = (selector) => page.$eval(selector, (node) => node.textContent);
+  const count = async (selector) => (await page.$$(selector)).length;
 
-  const ready = () => page.waitForFunction(() => document.body.dataset.labReady === "1", null, { timeout: 180000 });
+  const ready = () => page.waitForFunction(() => document.body.dataset.labReady === "1", { timeout: 180000 });
   const notReady = () => page.evaluate(() => { document.body.dataset.labReady = ""; });
   // A fresh load of the page at this address, as a link opened anywhere.
   const open = async (hash) => {
     await page.goto("about:blank");
-    await page.goto(`${origin}/${hash}`);
-    await page.waitForFunction(() => document.body.dataset.ready === "1", null, { timeout: 60000 });
+    await page.goto(`${base}${hash}`);
+    await page.waitForFunction(() => document.body.dataset.ready === "1", { timeout: 60000 });
     await ready();
   };
-  const problems = () => page.locator("[data-lab-error]").allTextContents();
+  const problems = () => page.$$eval("[data-lab-error]", (all) => all.map((node) => node.textContent));
 
   async function setControls(model, chosen, steps, preset) {
-    await page.locator('[data-lab-control="model"]').selectOption(model);
-    for (const box of await page.locator('[data-lab-control="methods"] input').all()) {
-      const want = chosen.includes(await box.getAttribute("value"));
-      if ((await box.isChecked()) !== want) await box.click();
+    await page.select('[data-lab-control="model"]', model);
+    for (const box of await page.$$('[data-lab-control="methods"] input')) {
+      const [value, checked] = await box.evaluate((input) => [input.value, input.checked]);
+      if (checked !== chosen.includes(value)) await box.evaluate((input) => input.click());
     }
-    if (preset) await page.locator('[data-lab-control="preset"]').selectOption(steps);
-    else await page.locator('[data-lab-control="steps"]').fill(steps);
+    if (preset) {
+      await page.select('[data-lab-control="preset"]', steps);
+    } else {
+      await page.$eval('[data-lab-control="steps"]', (input, value) => {
+        input.value = value;
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+      }, steps);
+    }
   }
   // Runs what the controls say; the time from the click to the plots drawn.
   async function click() {
     await notReady();
     await page.evaluate(() => performance.clearMarks());
-    await page.locator("[data-lab-run]").click();
+    await page.$eval("[data-lab-run]", (button) => button.click());
     await ready();
     const marks = Object.fromEntries(await page.evaluate(() =>
       performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime])));
@@ -128,35 +119,34 @@ try {
     check((await problems()).length === 0, `${what}: the lab shows a problem: ${await problems()}`);
     const query = `model=${model}&methods=${chosen.join(",")}&steps=${steps}`;
     const shown = await page.evaluate(() => document.getElementById("lab").labView);
-    const view = JSON.parse(lab("view", query, "440", "340").toString());
+    // The view as the module lays it out natively for the size the page chose.
+    const size = shown.plots.length > 0 ? [String(shown.plots[0].width), String(shown.plots[0].height)] : ["440", "340"];
+    const view = JSON.parse(lab("view", query, ...size).toString());
     view.sha = shown.sha;
     check(JSON.stringify(shown) === JSON.stringify(view), `${what}: the page's view is not the native one`);
-    const links = page.locator("a[data-lab-method]");
-    check((await links.count()) === chosen.length, `${what}: ${await links.count()} downloads, not ${chosen.length}`);
+    const links = await count("a[data-lab-method]");
+    check(links === chosen.length, `${what}: ${links} downloads, not ${chosen.length}`);
     const hashes = {};
     for (const method of chosen) {
-      const link = page.locator(`a[data-lab-method="${method}"]`);
-      check(await link.getAttribute("data-lab-model") === model && await link.getAttribute("data-lab-steps") === steps,
-        `${what}: ${method}'s link names another run`);
-      const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
-      const bytes = await readFile(await download.path());
-      check(download.suggestedFilename() === `${method}-${model}-${steps}.txt`,
-        `${what}: ${method}'s download is named ${download.suggestedFilename()}`);
-      check(bytes.equals(native(slopesRuns, ["experiment", method, model, steps])),
+      const selector = `a[data-lab-method="${method}"]`;
+      const names = await page.$eval(selector, (a) => [a.dataset.labModel, a.dataset.labSteps]);
+      check(names[0] === model && names[1] === steps, `${what}: ${method}'s link names another run`);
+      const download = await downloadOf(page, selector);
+      check(download.name === `${method}-${model}-${steps}.txt`, `${what}: ${method}'s download is named ${download.name}`);
+      check(sameBytes(download, native(slopesRuns, ["experiment", method, model, steps])),
         `${what}: ${method}'s download is not the bytes of slopes-runs experiment`);
       // The comparison sees a run of one step less.
-      check(!bytes.equals(native(slopesRuns, ["experiment", method, model, String(Number(steps) - 1)])),
+      check(!sameBytes(download, native(slopesRuns, ["experiment", method, model, String(Number(steps) - 1)])),
         `${what}: ${method}'s download is also the run of one step less`);
-      const table = await page.locator(`pre[data-lab-table="${method}"]`).textContent();
+      const table = await text(`pre[data-lab-table="${method}"]`);
       check(table === lab("table", method, model, steps).toString(),
         `${what}: ${method}'s table is not the native one`);
       check(table !== lab("table", method, model, String(Number(steps) - 1)).toString(),
         `${what}: ${method}'s table is also that of one step less`);
-      hashes[method] = bytes;
+      hashes[method] = download.sha256;
     }
-    const convergence = page.locator("pre[data-lab-convergence]");
-    if ((await convergence.count()) > 0) {
-      check(await convergence.textContent() === lab("convergence", model, chosen.join(",")).toString(),
+    if ((await count("pre[data-lab-convergence]")) > 0) {
+      check(await text("pre[data-lab-convergence]") === lab("convergence", model, chosen.join(",")).toString(),
         `${what}: the convergence table is not the native one`);
     }
     await checkPlots(what, chosen);
@@ -174,23 +164,11 @@ try {
   // and, so that the count is known to see what is not there, too few
   // pixels of a method that did not run.
   async function checkPlots(what, chosen) {
-    const plots = await page.evaluate((methodColours) =>
-      Array.from(document.querySelectorAll("#lab canvas"), (canvas) => {
-        const [left, top, width, height] = canvas.dataset.labFrame.split(",").map(Number);
-        const pixels = canvas.getContext("2d").getImageData(left, top, width, height).data;
-        const counts = {};
-        for (const [key, hex] of Object.entries(methodColours)) {
-          const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
-          let count = 0;
-          for (let i = 0; i < pixels.length; i += 4) {
-            if (want.every((value, k) => Math.abs(pixels[i + k] - value) < 24)) count += 1;
-          }
-          counts[key] = count;
-        }
-        return { plot: canvas.dataset.labPlot, counts };
-      }), colours);
+    const plots = await plotColours(page, "#lab", colours);
     check(plots.length >= 3, `${what}: ${plots.length} plots`);
-    for (const { plot, counts } of plots) {
+    for (const { plot, counts, role, label } of plots) {
+      check(role === "img" && chosen.every((method) => label.includes(choices.methods.find((m) => m.id === method).label)),
+        `${what}: plot ${plot} is no image whose text names each method: "${label}"`);
       for (const method of methods) {
         if (chosen.includes(method)) {
           check(counts[method] >= 20, `${what}: plot ${plot} drew ${counts[method]} pixels of ${method}`);
@@ -203,8 +181,10 @@ try {
 
   // The first experiment, on a fresh load: the page's own, and its size.
   await open("");
-  benchmarks.push(`transfer size of the page: ${(transferred / 1024).toFixed(0)} KiB in ${loaded.length} files ` +
-    `(the lab's module ${(loaded.find(([url]) => url.endsWith("slopes-lab.wasm")) || [0, 0])[1] / 1024 | 0} KiB)`);
+  if (!single) {
+    benchmarks.push(`transfer size of the page: ${(transferred / 1024).toFixed(0)} KiB in ${loaded.length} files ` +
+      `(the lab's module ${(loaded.find(([url]) => url.endsWith("slopes-lab.wasm")) || [0, 0])[1] / 1024 | 0} KiB)`);
+  }
   const [firstModel, firstMethods, firstSteps] = choices.first.split("&").map((field) => field.split("=")[1]);
   await compareWithNative("the first experiment", firstModel, firstMethods.split(","), firstSteps);
 
@@ -216,13 +196,11 @@ try {
     await open(`#lab?model=${model.id}&methods=${chosen.join(",")}&steps=${model.steps}`);
     await compareWithNative(`${model.id} at its own count`, model.id, chosen, model.steps);
     for (const program of programs) {
-      const link = page.locator(`a[data-lab-method="${program.method}"]`);
-      const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
+      const download = await downloadOf(page, `a[data-lab-method="${program.method}"]`);
       const kept = await readFile(join(expected, program.name, "1.txt"));
-      check((await readFile(await download.path())).equals(kept),
-        `${program.name}: the lab's run is not its kept 1.txt`);
+      check(sameBytes(download, kept), `${program.name}: the lab's run is not its kept 1.txt`);
       const rows = (await readFile(join(expected, program.name, "console.txt"), "utf8")).split("\n").slice(3, -1);
-      const shown = await page.locator(`pre[data-lab-table="${program.method}"]`).textContent();
+      const shown = await text(`pre[data-lab-table="${program.method}"]`);
       const table = shown.split("\n").slice(1, -1);
       check(rows.length === table.length && rows.every((row, i) => table[i].startsWith(row)),
         `${program.name}: the lab's table rows do not begin with its console rows`);
@@ -241,9 +219,9 @@ try {
     const plots = document.querySelector("#lab .lab-plots").getBoundingClientRect();
     return { x: lab.left + scrollX, y: lab.top + scrollY, width: lab.width, height: plots.bottom - lab.top + 8 };
   });
-  await page.screenshot({ path: screenshot, fullPage: true, clip });
-  const sharedLink = await page.locator("[data-lab-link]").inputValue();
-  check(sharedLink.startsWith(`${origin}/#lab?model=${first.id}&`), `the link to copy is ${sharedLink}`);
+  if (screenshot !== "-") await page.screenshot({ path: screenshot, clip });
+  const sharedLink = await page.$eval("[data-lab-link]", (input) => input.value);
+  check(sharedLink.startsWith(`${base}#lab?model=${first.id}&`), `the link to copy is ${sharedLink}`);
   check(await page.evaluate(() => location.href) === sharedLink, "the address is not the link to copy");
 
   // A typed count on the last model with the first and last methods.
@@ -255,9 +233,9 @@ try {
 
   // The link with the runs' hashes, opened afresh: "yes" for each run; with
   // one hash changed, "no" for that run with both hashes shown.
-  const verdicts = async () => Object.fromEntries(await page.locator("[data-lab-verdict]").evaluateAll((all) =>
+  const verdicts = async () => Object.fromEntries(await page.$$eval("[data-lab-verdict]", (all) =>
     all.map((node) => [node.dataset.labMethod, node.textContent])));
-  await open(sharedLink.slice(origin.length + 1));
+  await open(sharedLink.slice(base.length));
   let said = await verdicts();
   for (const method of methods) {
     check((said[method] || "").startsWith("yes"), `the shared link: ${method} says "${said[method]}", not yes`);
@@ -266,7 +244,7 @@ try {
   const shown = Object.fromEntries(shaField.split(",").map((pair) => pair.split(":")));
   const changed = methods[methods.length - 1];
   const tampered = shown[changed].replace(/^./, (c) => (c === "0" ? "1" : "0"));
-  await open(sharedLink.slice(origin.length + 1).replace(shown[changed], tampered));
+  await open(sharedLink.slice(base.length).replace(shown[changed], tampered));
   said = await verdicts();
   check((said[changed] || "").startsWith("no") && said[changed].includes(tampered) &&
     said[changed].includes(shown[changed]), `a changed hash: ${changed} says "${said[changed]}"`);
@@ -276,16 +254,15 @@ try {
   check(Object.keys(hashes).length === methods.length, "not every run was downloaded");
 
   // Bad input: the message beside its control, nothing run, the page alive.
-  const programTables = await page.locator('pre[data-stream="console"]').count();
+  const programTables = await count('pre[data-stream="console"]');
   const expectProblem = async (what, field, words) => {
     await ready();
-    const errors = await page.locator("[data-lab-error]").evaluateAll((all) =>
+    const errors = await page.$$eval("[data-lab-error]", (all) =>
       all.map((node) => [node.getAttribute("data-lab-error"), node.textContent]));
     check(errors.length === 1 && errors[0][0] === field && words.every((w) => errors[0][1].includes(w)),
       `${what}: the lab shows ${JSON.stringify(errors)}, not a ${field} message with ${JSON.stringify(words)}`);
-    check(await page.locator("a[data-lab-method], #lab canvas").count() === 0, `${what}: something ran`);
-    check(await page.locator('pre[data-stream="console"]').count() === programTables,
-      `${what}: the programs' panels changed`);
+    check(await count("a[data-lab-method], #lab canvas") === 0, `${what}: something ran`);
+    check(await count('pre[data-stream="console"]') === programTables, `${what}: the programs' panels changed`);
   };
   await open("");
   const typed = [
@@ -326,19 +303,19 @@ try {
   // And then the lab still runs.
   await setControls(first.id, methods, first.steps, true);
   await click();
-  check((await problems()).length === 0 && await page.locator("a[data-lab-method]").count() === methods.length,
+  check((await problems()).length === 0 && await count("a[data-lab-method]") === methods.length,
     "after the bad input the lab does not run again");
 
   // A long run shows its progress while it writes its "1.txt".
   await setControls(first.id, [methods[0]], choices.most, false);
   await notReady();
-  await page.locator("[data-lab-run]").click();
+  await page.$eval("[data-lab-run]", (button) => button.click());
   await page.waitForFunction(() => document.body.dataset.labReady === "1" ||
-    Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), null, { timeout: 180000 });
+    Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), { timeout: 180000 });
   check(await page.evaluate(() => document.body.dataset.labReady) !== "1", "a long run showed no progress");
   await ready();
-  await page.locator("[data-lab-copy]").click();
-  check((await page.locator(".lab-link [role=status]").textContent()) !== "", "copy link says nothing");
+  await page.$eval("[data-lab-copy]", (button) => button.click());
+  await page.waitForFunction(() => document.querySelector(".lab-link [role=status]").textContent !== "");
 
   // The benchmark: medians of three clicks each.
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -361,14 +338,13 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
-  await rm(profile, { recursive: true, force: true });
+  if (server) server.close();
 }
 
-for (const line of benchmarks) console.log(`benchmark: ${line}`);
-if (failures.length > 0) {
-  console.log(`lab: ${failures.length} failed`);
+for (const line of benchmarks) console.log(`benchmark (${browserName}, ${form}): ${line}`);
+if (checks.count() > 0) {
+  console.log(`lab (${browserName}, ${form}): ${checks.count()} failed`);
   process.exit(1);
 }
 console.log("lab: every table, view and download is the native tools' bytes, links reproduce, bad input is named " +
-  `(chromium, ${origin})`);
+  `(${browserName}, ${form})`);
