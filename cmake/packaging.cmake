@@ -75,7 +75,7 @@ if(GZIP AND NOT WIN32)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT notices)
 endif()
 
-# The release programs are static on purpose (see the README's Speed):
+# The release programs are static on purpose (see docs/speed.md):
 # Debian's checker is told so, with the reason, where it reads such notes.
 # Only the .deb carries it.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
