@@ -76,6 +76,7 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
     std::size_t index;
     long row;
     double units;
+    long rows_differing;  // counted only for the runs that part latest
   };
   std::vector<Ranked> ranked;
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -91,16 +92,26 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
       }
       return verdict;
     }
-    ranked.push_back({i, first.row, first.units});
+    ranked.push_back({i, first.row, first.units, 0});
   }
 
   // None: the runs that part from the table latest first. The table is
   // taken to be the first of them, in the list's order, that a variant
-  // reproduces, or failing that the one that parts from it latest and
-  // least.
+  // reproduces, or failing that the one that parts from it latest, in the
+  // fewest rows, and least. Among runs that part at the same row, the
+  // count of rows decides before the size: one changed field of a table
+  // must not pass it to another run that happens to lie nearer in that one
+  // row and differs in every row after it.
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.row > b.row; });
+  for (Ranked& candidate : ranked) {
+    if (candidate.row != ranked.front().row) break;
+    FullComparison full(table, 0);
+    walk_plan(runs[candidate.index].experiment.plan, runs[candidate.index].layout, full);
+    candidate.rows_differing = full.rows_differing;
+  }
   const Ranked nearest = *std::min_element(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     if (a.row != b.row) return a.row > b.row;
+    if (a.rows_differing != b.rows_differing) return a.rows_differing < b.rows_differing;
     return a.units < b.units;
   });
   std::size_t chosen = nearest.index;

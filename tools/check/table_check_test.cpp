@@ -257,12 +257,19 @@ TEST_P(ChangedField, IsFoundAtItsRowWithItsSize) {
   EXPECT_NE(said.find("no variant reproduces it"), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChangedField, ::testing::ValuesIn(changes),
-                         [](const ::testing::TestParamInfo<Change>& info) {
-                           const Change& c = info.param;
-                           return name_of(std::string(c.program < 0 ? "last" : "program" + std::to_string(c.program)) +
-                                          "_" + c.file + "_row" + (c.row < 0 ? "last" : std::to_string(c.row)) +
-                                          "_column" + std::to_string(c.column));
-                         });
+std::string change_name(const ::testing::TestParamInfo<Change>& info) {
+  const Change& c = info.param;
+  return name_of(std::string(c.program < 0 ? "last" : "program" + std::to_string(c.program)) + "_" + c.file +
+                 "_row" + (c.row < 0 ? "last" : std::to_string(c.row)) + "_column" + std::to_string(c.column));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedField, ::testing::ValuesIn(changes), change_name);
+
+// y1 of fourslope's row 1 moved onto modified Euler's at 400 steps (a row
+// every 2): that run is then nearer in the row where both part from the
+// table, by 348 units of y0 against 80870, yet differs in 200 rows; the
+// table must stay Runge-Kutta's with one row changed.
+INSTANTIATE_TEST_SUITE_P(OntoAnotherRun, ChangedField, ::testing::Values(Change{-1, "1.txt", 1, 2, -80870}),
+                         change_name);
 
 }  // namespace
