@@ -150,15 +150,21 @@ class CompareMethods(unittest.TestCase):
                 console = [tuple(map(float, line.split())) for line in f.readlines()[::steps_per_block]]
             self.assertEqual(len(table), len(console), "one row per console time")
             largest = 0
+            size = 0
             for fields, row in zip(table, console):
                 t, r0, r1 = fields[:3]
                 d0, d1 = fields[3 + 2 * column:5 + 2 * column]
                 self.assertAlmostEqual(t, row[0], places=6)
-                self.assertAlmostEqual(r0 + d0, row[1], delta=1e-6)
-                self.assertAlmostEqual(r1 + d1, row[2], delta=1e-6)
+                # The errors are printed to 4 significant digits, the
+                # states to 6 decimals.
+                self.assertAlmostEqual(r0 + d0, row[1], delta=1e-6 + 1e-3 * abs(d0))
+                self.assertAlmostEqual(r1 + d1, row[2], delta=1e-6 + 1e-3 * abs(d1))
                 largest = max(largest, abs(d0), abs(d1))
+                size = max(size, abs(r0), abs(r1))
+            # Errors, neither zero nor the size of the solution, whatever
+            # the method's order.
             self.assertGreater(largest, 1e-5)
-            self.assertLess(largest, 1e-2)
+            self.assertLess(largest, size / 10)
 
     def test_a_changed_block_size_changes_the_tables(self):
         # Every state is in "1.txt", so the files still match the plans; the
