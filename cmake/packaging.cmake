@@ -84,8 +84,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 # The page as one file, made by scripts/build-web in a build of its own
-# (WebAssembly): packed in share/slopes where it has been made by the time
-# cpack runs, and said so where it has not.
+# (WebAssembly): packed in share/slopes, and put beside the packages, where
+# it has been made by the time cpack runs, and said so where it has not.
 set(SLOPES_PAGE "${PROJECT_SOURCE_DIR}/build/web/slopes.html" CACHE FILEPATH
   "The page as one file, packed where it exists (bash scripts/build-web makes it)")
 if(NOT EXISTS "${SLOPES_PAGE}")
@@ -95,6 +95,8 @@ install(CODE "if(NOT EXISTS \"${SLOPES_PAGE}\")
   message(STATUS \"No page to pack: ${SLOPES_PAGE} is not built (bash scripts/build-web)\")
 endif()" COMPONENT page)
 install(FILES ${SLOPES_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/slopes COMPONENT page OPTIONAL)
+set(CPACK_SLOPES_PAGE "${SLOPES_PAGE}")
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-page-beside.cmake)
 
 set(CPACK_PACKAGE_NAME slopes)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fixed-step ODE integrators whose tables are exact to the last digit")
