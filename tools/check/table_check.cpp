@@ -103,8 +103,10 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
   // must not pass it to another run that happens to lie nearer in that one
   // row and differs in every row after it.
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.row > b.row; });
+  // Counted only where two or more tie: a whole walk more of a long run.
+  const bool tied = ranked.size() > 1 && ranked[1].row == ranked[0].row;
   for (Ranked& candidate : ranked) {
-    if (candidate.row != ranked.front().row) break;
+    if (!tied || candidate.row != ranked.front().row) break;
     FullComparison full(table, 0);
     walk_plan(runs[candidate.index].experiment.plan, runs[candidate.index].layout, full);
     candidate.rows_differing = full.rows_differing;
