@@ -19,6 +19,16 @@ bool FirstDifference::take(long index, double t, const State& y) {
   return false;
 }
 
+bool DifferingRows::take(long index, double t, const State& y) {
+  if (index >= static_cast<long>(table_.rows.size()) || index > last_) return false;
+  const TableRow& row = table_.rows[static_cast<std::size_t>(index)];
+  const double values[columns] = {t, y[0], y[1]};
+  bool same = true;
+  for (int c = 0; c < columns && same; ++c) same = same_as_printed(values[c], row.field[c], table_.format[c]);
+  if (!same) ++count;
+  return count <= enough_;
+}
+
 FullComparison::FullComparison(const Table& table, std::size_t points) : table_(table), points_(points) {}
 
 bool FullComparison::take(long index, double t, const State& y) {

@@ -29,6 +29,22 @@ struct PlotPoint {
   double units[columns];  // the table's value minus the run's, per column
 };
 
+// The rows that differ up to row `last`, counted until there are more than
+// `enough` (then the count is enough + 1): whether a run that parts from a
+// table stays apart from it, at the cost of a few rows, not of the run.
+class DifferingRows final : public RowSink {
+ public:
+  DifferingRows(const Table& table, long last, long enough) : table_(table), last_(last), enough_(enough) {}
+  bool take(long index, double t, const State& y) override;
+
+  long count = 0;
+
+ private:
+  const Table& table_;
+  long last_;
+  long enough_;
+};
+
 // Every row: how many differ, where first and by how much most, and, for a
 // plot against t, at most `points` rows (in each stretch of rows the one
 // that differs most).

@@ -76,7 +76,7 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
     std::size_t index;
     long row;
     double units;
-    long rows_differing;  // counted only for the runs that part latest
+    long rows_differing;  // of the rows that follow, for the runs that part latest
   };
   std::vector<Ranked> ranked;
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -97,19 +97,23 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
 
   // None: the runs that part from the table latest first. The table is
   // taken to be the first of them, in the list's order, that a variant
-  // reproduces, or failing that the one that parts from it latest, in the
-  // fewest rows, and least. Among runs that part at the same row, the
-  // count of rows decides before the size: one changed field of a table
-  // must not pass it to another run that happens to lie nearer in that one
-  // row and differs in every row after it.
+  // reproduces, or failing that the one that parts from it latest, stays
+  // apart in the fewest of the rows that follow, and parts least. The rows
+  // that follow decide before the size: one changed field of a table must
+  // not pass it to another run that happens to lie nearer in that one row
+  // and differs in every row after it.
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.row > b.row; });
-  // Counted only where two or more tie: a whole walk more of a long run.
+  // Counted only where two or more tie, over a few rows after theirs, and
+  // no further than the fewest found so far.
+  constexpr long rows_that_follow = 16;
   const bool tied = ranked.size() > 1 && ranked[1].row == ranked[0].row;
+  long fewest = rows_that_follow + 1;
   for (Ranked& candidate : ranked) {
     if (!tied || candidate.row != ranked.front().row) break;
-    FullComparison full(table, 0);
-    walk_plan(runs[candidate.index].experiment.plan, runs[candidate.index].layout, full);
-    candidate.rows_differing = full.rows_differing;
+    DifferingRows differing(table, candidate.row + rows_that_follow, fewest);
+    walk_plan(runs[candidate.index].experiment.plan, runs[candidate.index].layout, differing);
+    candidate.rows_differing = differing.count;
+    if (differing.count < fewest) fewest = differing.count;
   }
   const Ranked nearest = *std::min_element(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     if (a.row != b.row) return a.row > b.row;
