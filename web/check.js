@@ -33,13 +33,23 @@ async function check(name, bytes, options) {
 }
 
 // The difference as the lab's module lays it out from the checker's file:
-// every tick, label and the text alternative are the C++'s.
+// every tick, label and the text alternative are the C++'s. Where it
+// cannot be drawn, the plot's place says why; the verdict stands.
 async function drawDifference(container, plotFile) {
   container.replaceChildren();
   const size = plotSizeFor(container);
-  const result = await runCommand(await module("wasm/slopes-lab.wasm"),
-    ["slopes-lab", "difference", "plot.txt", size.width, size.height], [["plot.txt", plotFile]]);
-  if (result.status !== 0) throw new Error(`the difference could not be drawn: ${result.stderr.split("\n")[0]}`);
+  let result;
+  try {
+    result = await runCommand(await module("wasm/slopes-lab.wasm"),
+      ["slopes-lab", "difference", "plot.txt", size.width, size.height], [["plot.txt", plotFile]]);
+  } catch (error) {
+    result = { status: "failed", stderr: moduleProblem(error) };
+  }
+  if (result.status !== 0) {
+    container.append(element("p", { class: "failure" },
+      `The difference cannot be drawn: ${result.stderr.split("\n")[0]}`));
+    return;
+  }
   const canvas = drawPlot(JSON.parse(new TextDecoder().decode(result.stdout)), {});
   canvas.dataset.checkPlot = "";
   const legend = element("p", { class: "lab-legend" });
