@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "harness/wide_product.hpp"
+
 namespace {
 
 constexpr int fraction_bits = 52;
@@ -12,19 +14,8 @@ constexpr std::uint64_t hidden_bit = UINT64_C(1) << fraction_bits;
 
 // An unsigned 128-bit integer in two halves: the portable way, since
 // 32-bit targets have no 128-bit type.
-struct Wide {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-Wide multiply(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t a_lo = a & 0xffffffff, a_hi = a >> 32;
-  const std::uint64_t b_lo = b & 0xffffffff, b_hi = b >> 32;
-  const std::uint64_t lo_lo = a_lo * b_lo, hi_lo = a_hi * b_lo;
-  const std::uint64_t lo_hi = a_lo * b_hi, hi_hi = a_hi * b_hi;
-  const std::uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xffffffff) + (lo_hi & 0xffffffff);
-  return {hi_hi + (hi_lo >> 32) + (lo_hi >> 32) + (middle >> 32), (middle << 32) | (lo_lo & 0xffffffff)};
-}
+// A 128-bit integer as the harness's exact conversions keep one.
+using Wide = WideProduct;
 
 Wide shift_left(Wide x, int n) {
   if (n == 0) return x;
@@ -161,7 +152,7 @@ double fused_multiply_add(double a, double b, double c) {
   const Unpacked x = unpack(a_bits), y = unpack(b_bits);
   const bool product_negative = x.negative != y.negative;
   // The exact product: below 2^106, at least 2^104.
-  Wide product = multiply(x.significand, y.significand);
+  Wide product = wide_product(x.significand, y.significand);
   int product_exponent = x.exponent + y.exponent;
   if (zero(c_bits)) return round_to_double(product_negative, product, product_exponent);
 
