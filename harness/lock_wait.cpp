@@ -12,13 +12,36 @@ namespace {
 constexpr int pauses_per_second = 100;
 constexpr int pauses_before_giving_up = lock_wait_seconds * pauses_per_second;
 
-void say_waiting(int fd, const char* name, ProgramName program) {
-  char holder[64];
-  describe_lock_holder(fd, holder, sizeof holder);
-  char line[max_failure_line];
-  const std::size_t length = waiting_line(line, program, name, holder);
-  write_all(diagnostics, line, length);
-}
+// The line that says the run waits, handed to standard error only as fast
+// as it takes it: a pipe that nobody reads, or a paused terminal, must not
+// hold the run before or during the wait, whose bound runs meanwhile. What
+// standard error has not taken by the end of the wait is dropped.
+class WaitingLine {
+ public:
+  WaitingLine(int fd, const char* name, ProgramName program) {
+    char holder[max_lock_holder];
+    describe_lock_holder(fd, holder, sizeof holder);
+    length_ = waiting_line(line_, program, name, holder);
+  }
+  // Offers what is left of the line; true when that took about a pause,
+  // which then counts as one.
+  bool offer() {
+    if (sent_ == length_) return false;
+    std::size_t written = 0;
+    bool waited = false;
+    const int error = write_briefly(diagnostics, line_ + sent_, length_ - sent_, written, waited);
+    sent_ += written;
+    // Standard error cannot take it at all (closed, a reader gone): the
+    // wait goes on without it.
+    if (error != 0) sent_ = length_;
+    return waited;
+  }
+
+ private:
+  char line_[max_failure_line];
+  std::size_t length_ = 0;
+  std::size_t sent_ = 0;
+};
 
 }  // namespace
 
@@ -31,12 +54,13 @@ int wait_for_lock(int fd, const char* name, ProgramName program) {
   LockAttempt attempt = LockAttempt::taken;
   if (const int error = try_lock(fd, attempt)) return error;
   if (attempt != LockAttempt::held_elsewhere) return 0;
-  say_waiting(fd, name, program);
+  WaitingLine line(fd, name, program);
+  bool waited = line.offer();
   std::uint64_t size = 0;
   if (const int error = file_size(fd, size)) return error;
   int unchanged = 0;
   while (unchanged < pauses_before_giving_up) {
-    pause_briefly();
+    if (!waited) pause_briefly();
     end_if_asked_to_stop();
     if (const int error = try_lock(fd, attempt)) return error;
     if (attempt != LockAttempt::held_elsewhere) return 0;
@@ -48,6 +72,7 @@ int wait_for_lock(int fd, const char* name, ProgramName program) {
     } else {
       ++unchanged;
     }
+    waited = line.offer();
   }
   return error_in_use_by_another_program;
 }

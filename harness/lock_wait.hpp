@@ -10,7 +10,8 @@
 namespace platform {
 
 // Takes the lock of the regular file open on fd. Where another program
-// holds it, says so on standard error, then waits for it, ending the
+// holds it, says so on standard error as far as that takes the line
+// without waiting, and waits for the lock meanwhile, ending the
 // process at a request to end, and gives up with
 // error_in_use_by_another_program once the file has not changed for
 // lock_wait_seconds. A file system without locks (some FUSE and network
@@ -27,6 +28,13 @@ int try_lock(int fd, LockAttempt& attempt);
 // Who holds the lock, for a person ("flock, pid 4242"), or "" where the
 // system cannot tell; at most `size` bytes with the terminating zero.
 void describe_lock_holder(int fd, char* text, std::size_t size);
+constexpr std::size_t max_lock_holder = 64;
+
+// Writes what the descriptor takes of `length` bytes within about a pause,
+// however it is set up: `written` says how many, `waited` whether that
+// took about a pause. An error only where the descriptor refuses for good.
+int write_briefly(int fd, const char* data, std::size_t length, std::size_t& written,
+                  bool& waited);
 
 int file_size(int fd, std::uint64_t& size);
 

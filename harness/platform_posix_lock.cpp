@@ -3,8 +3,11 @@
 // Linux's /proc/locks tells.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/sysmacros.h>
@@ -135,7 +138,56 @@ void add_command_name(Text& text, unsigned long long pid) {
 
 #endif
 
+void on_deadline(int) {}
+
 }  // namespace
+
+// Asked first whether there is room, the write could still block: another
+// writer may take the room, and a terminal or a socket may take part of a
+// line. A timer cuts it short instead; it repeats, so that one that fires
+// before the write has begun is followed by another while it blocks. The
+// descriptor's own flags are left alone: they are shared with every
+// process that has the stream.
+int write_briefly(int fd, const char* data, std::size_t length, std::size_t& written,
+                  bool& waited) {
+  written = 0;
+  waited = false;
+  struct pollfd ready = {fd, POLLOUT, 0};
+  const int polled = ::poll(&ready, 1, 0);
+  if (polled < 0) return errno == EINTR ? 0 : errno;
+  if (polled == 0) return 0;
+  if (ready.revents & POLLNVAL) return EBADF;
+  struct sigaction deadline = {};
+  deadline.sa_handler = on_deadline;
+  ::sigemptyset(&deadline.sa_mask);
+  deadline.sa_flags = 0;  // no SA_RESTART: the write returns at the timer
+  struct sigaction action_before;
+  if (::sigaction(SIGALRM, &deadline, &action_before) != 0) return errno;
+  sigset_t alarm_only, mask_before;
+  ::sigemptyset(&alarm_only);
+  ::sigaddset(&alarm_only, SIGALRM);
+  ::sigprocmask(SIG_UNBLOCK, &alarm_only, &mask_before);
+  const struct itimerval every_pause = {{0, 10000}, {0, 10000}};
+  const struct itimerval off = {};
+  ::setitimer(ITIMER_REAL, &every_pause, nullptr);
+  const ssize_t result = ::write(fd, data, length);
+  const int error = result < 0 ? errno : 0;
+  // Stopped and then unblocked, the timer leaves no signal pending: one
+  // that fired has already run the handler.
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  ::sigaction(SIGALRM, &action_before, nullptr);
+  if (result > 0) written = static_cast<std::size_t>(result);
+  if (result >= 0) {
+    waited = written < length;
+    return 0;
+  }
+  if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) {
+    waited = error == EINTR;
+    return 0;
+  }
+  return error;
+}
 
 int try_lock(int fd, LockAttempt& attempt) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -166,6 +166,18 @@ int try_lock(int fd, LockAttempt& attempt) {
 // Windows names no holder of a byte-range lock.
 void describe_lock_holder(int, char* text, std::size_t) { text[0] = '\0'; }
 
+// The C runtime's write of a line to a pipe nobody reads blocks until the
+// reader comes; nothing on this thread bounds it.
+int write_briefly(int fd, const char* data, std::size_t length, std::size_t& written,
+                  bool& waited) {
+  written = 0;
+  waited = false;
+  const int result = _write(fd, data, static_cast<unsigned>(length));
+  if (result < 0) return errno;
+  written = static_cast<std::size_t>(result);
+  return 0;
+}
+
 int file_size(int fd, std::uint64_t& size) {
   LARGE_INTEGER bytes;
   if (!GetFileSizeEx(handle_of(fd), &bytes)) return system_call_failed;

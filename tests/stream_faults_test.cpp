@@ -742,6 +742,84 @@ TEST_P(StreamFaults, ResultsFileRenamedWhileWaitingForAnotherRun) {
   }
 }
 
+// Standard error a pipe that is full and that nobody reads: what the
+// program writes there from now on finds no room.
+struct StalledPipe {
+  int reader = -1;
+  int writer = -1;
+  std::string filler;
+};
+
+StalledPipe stalled_pipe() {
+  StalledPipe pipe;
+  int fds[2];
+  EXPECT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  const std::string page(4096, 'f');
+  while (write(fds[1], page.data(), page.size()) > 0) pipe.filler += page;
+  EXPECT_EQ(fcntl(fds[1], F_SETFL, 0), 0);
+  pipe.reader = fds[0];
+  pipe.writer = fds[1];
+  return pipe;
+}
+
+// What the pipe holds, once its writers have gone.
+std::string drain(StalledPipe& pipe) {
+  EXPECT_EQ(fcntl(pipe.reader, F_SETFL, 0), 0);
+  const std::string text = read_to_end(pipe.reader);
+  close(pipe.reader);
+  return text;
+}
+
+// A run that meets the lock with standard error stalled once blocked on
+// its waiting line before the wait began, for ever, although the other run
+// let go at once. The line is given up; the run waits, and then writes.
+TEST_P(StreamFaults, StalledStandardErrorWhileWaitingForAnotherRun) {
+  const int other = hold_results_file(dir_, "the other run's rows\n");
+  StalledPipe err = stalled_pipe();
+  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const pid_t pid = start_child({program().path}, dir_, 0, out, err.writer);
+  close(out);
+  close(err.writer);
+  // Waiting: in its pauses, or stuck on the line.
+  const std::vector<long> waiting_calls = {
+#ifdef SYS_poll
+      SYS_poll,
+#endif
+      SYS_ppoll, SYS_write};
+  EXPECT_TRUE(wait_until_in_call_or_gone(pid, waiting_calls));
+  close(other);
+  if (!wait_until_gone(pid)) {
+    ADD_FAILURE() << "still held by standard error after the other run let go";
+    kill(pid, SIGKILL);
+  }
+  EXPECT_EQ(wait_child(pid), exited_with(0));
+  EXPECT_TRUE(drain(err) == err.filler) << "the line was given up";
+  EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+  EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole and alone";
+}
+
+// The wait's bound counts from its start, whatever standard error does: a
+// holder that never lets go is given up on while the pipe is still full.
+// The failure line, a run's last word, then waits for the pipe's reader.
+TEST_P(StreamFaults, StalledStandardErrorAndAHolderThatNeverLetsGo) {
+  const std::string rows = "the other run's rows\n";
+  const int other = hold_results_file(dir_, rows);
+  StalledPipe err = stalled_pipe();
+  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const pid_t pid = start_child({program().path}, dir_, 0, out, err.writer);
+  close(out);
+  close(err.writer);
+  // Blocked in the failure line: nothing else waits for standard error.
+  EXPECT_TRUE(wait_until_in_call_or_gone(pid, {SYS_write}, 2));
+  const std::string said = drain(err);
+  EXPECT_EQ(wait_child(pid), exited_with(1));
+  close(other);
+  EXPECT_TRUE(said == err.filler + message("cannot create 1.txt: another program is still using it"))
+      << said.substr(err.filler.size());
+  EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+  EXPECT_EQ(read_file(dir_ / "1.txt"), rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPrograms, StreamFaults, ::testing::ValuesIn(programs),
                          [](const auto& info) { return std::string(info.param.name); });
 
