@@ -114,6 +114,7 @@ const char* failure_reason(int error) {
     case platform::error_same_file_as_console: return "it is the file standard output goes to";
     case platform::error_same_file_as_diagnostics: return "it is the file standard error goes to";
     case platform::error_in_use_by_another_program: return "another program is still using it";
+    case platform::error_not_a_regular_file: return "it is not a regular file";
     default: return std::strerror(error);
   }
 }

@@ -21,15 +21,27 @@ namespace platform {
 
 namespace {
 
+// Opened without waiting: a FIFO in place of the file would wait for a
+// reader for ever, and a terminal for a carrier. The flag is taken off
+// again, so that writes wait for room as the rest of the run expects.
 int open_for_writing(const char* name, int& fd) {
   for (;;) {
-    const int opened = ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    const int opened =
+        ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (opened >= 0) {
+      const int flags = ::fcntl(opened, F_GETFL);
+      if (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(opened);
+        return error;
+      }
       fd = opened;
       return 0;
     }
+    // Opened without waiting for a reader, a FIFO without one says ENXIO,
+    // as a socket does: neither is a regular file.
+    if (errno == ENXIO) return error_not_a_regular_file;
     if (errno != EINTR) return errno;
-    // Opening a FIFO waits for a reader; nothing is written yet.
     end_if_asked_to_stop();
   }
 }
@@ -89,6 +101,14 @@ int compare_with_standard_streams(const struct stat& file, int fd) {
   return compare_with_stream(diagnostics, file, fd, error_same_file_as_diagnostics);
 }
 
+// Rows go only to a regular file, which the lock, the check of its name
+// and the emptying keep whole; the null device keeps nothing, so it may
+// take them too. A FIFO, a socket or any other device keeps no file for
+// the reader, takes no lock, and could show two runs' rows mixed.
+bool may_take_rows(const struct stat& file) {
+  return S_ISREG(file.st_mode) || is_null_device(file);
+}
+
 // Opens the file and checks it against the standard streams; nothing is
 // emptied yet. On failure nothing stays open.
 int open_results_file(const char* name, int& fd, struct stat& file) {
@@ -96,15 +116,20 @@ int open_results_file(const char* name, int& fd, struct stat& file) {
   // on standard output (a link to /dev/stdout) whose reader has left,
   // opening it would wait for a reader for ever. When stat fails, opening
   // fails too or the descriptor's answer below decides.
+  // A terminal is only known for the one standard output goes to once it
+  // is open (same_terminal); any other file that cannot take rows is
+  // refused before it is opened.
   struct stat named;
   if (::stat(name, &named) == 0) {
     if (const int error = compare_with_standard_streams(named, -1)) return error;
+    if (!S_ISCHR(named.st_mode) && !may_take_rows(named)) return error_not_a_regular_file;
   }
   int opened = -1;
   if (const int error = open_for_writing(name, opened)) return error;
   if (const int error = move_above_standard_streams(opened)) return error;
   int error = ::fstat(opened, &file) == 0 ? 0 : errno;
   if (error == 0) error = compare_with_standard_streams(file, opened);
+  if (error == 0 && !may_take_rows(file)) error = error_not_a_regular_file;
   if (error != 0) {
     ::close(opened);
     return error;

@@ -14,4 +14,8 @@ constexpr int error_same_file_as_diagnostics = -2;
 // change, for as long as a run waits (lock_wait_seconds).
 constexpr int error_in_use_by_another_program = -3;
 
+// The results file is a FIFO, a socket or a device other than the null
+// device: nothing there keeps the rows as a file does.
+constexpr int error_not_a_regular_file = -4;
+
 }  // namespace platform

@@ -151,17 +151,33 @@ struct ShellCase {
 void PrintTo(const ShellCase& c, std::ostream* out) { *out << c.name; }
 
 const char* const same_file = "cannot create 1.txt: it is the file standard output goes to";
+const char* const not_a_file = "cannot create 1.txt: it is not a regular file";
 
 const ShellCase shell_cases[] = {
     {"ResultsFileIsADirectory", false, "mkdir 1.txt && \"$PROGRAM\"", 1,
      "cannot create 1.txt: Is a directory", Console::whole, File::none},
+    // No device but the null device takes rows: it keeps no file.
     {"ResultsFileOnAFullDevice", false, "ln -s /dev/full 1.txt && \"$PROGRAM\"", 1,
-     "cannot write 1.txt: No space left on device", Console::whole, File::none},
+     not_a_file, Console::whole, File::none},
     // Two devices that are not terminals: asked which terminal they are,
     // they once refused the file with "Inappropriate ioctl for device".
     {"ResultsFileOnAFullDeviceAndTheConsoleOnAnother", false,
-     "ln -s /dev/full 1.txt && \"$PROGRAM\" >/dev/null", 1,
-     "cannot write 1.txt: No space left on device", Console::none, File::none},
+     "ln -s /dev/full 1.txt && \"$PROGRAM\" >/dev/null", 1, not_a_file, Console::none,
+     File::none},
+    // Opening a FIFO waited for a reader, for ever; with one, two runs'
+    // rows could reach it mixed. A socket cannot even be opened.
+    {"ResultsFileIsAFifo", false,
+     "mkfifo 1.txt && timeout 60 \"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt", 1, not_a_file,
+     Console::whole, File::none},
+    {"ResultsFileIsAFifoWithAReader", false,
+     "mkfifo 1.txt && { cat 1.txt >read.txt & reader=$!; } && timeout 60 \"$PROGRAM\"; "
+     "echo $? >\"$STATUS\"; kill $reader; { wait $reader; } 2>/dev/null; rm 1.txt; "
+     "test ! -s read.txt || echo rows reached the reader >&2",
+     1, not_a_file, Console::whole, File::none},
+    {"ResultsFileIsASocket", false,
+     "python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind(\"1.txt\")' && "
+     "\"$PROGRAM\"; echo $? >\"$STATUS\"; rm 1.txt",
+     1, not_a_file, Console::whole, File::none},
     {"OlderLongerResultsFileIsTruncated", true, "\"$PROGRAM\"", 0, "", Console::whole,
      File::whole},
     {"ConsoleOnAFullDevice", false, "\"$PROGRAM\" >/dev/full", 1,
@@ -371,6 +387,10 @@ const InjectedCase injected_cases[] = {
     {"CutBackFailsAfterAFailedWrite", "ftruncate:error=EPERM:when=2", "1.txt", 1,
      "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
      "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
+    // A FIFO that the look by name missed (it came just after): opened
+    // without waiting for a reader, it is refused all the same.
+    {"FifoFoundOnlyByDescriptor", "newfstatat:error=ENOENT:when=1", "1.txt", 1, not_a_file,
+     Console::whole, File::none, "", true, false, "sh -c 'mkfifo 1.txt && exec \"$0\"'"},
     {"FileUnseenBeforeTheCutBack", "newfstatat:error=EIO:when=3", "1.txt", 1,
      "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
      "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
@@ -477,33 +497,6 @@ TEST_P(StreamFaults, NonBlockingConsoleWithALateReader) {
   EXPECT_EQ(read_file(dir_ / "1.txt"), good_.file);
 }
 
-// `| head -3`: the reader leaves after the first lines and the program must
-// go on quietly. "1.txt" is a FIFO the test drains only once head has left,
-// so the program, waiting for room there, writes to the console again only
-// after the reader is gone.
-TEST_P(StreamFaults, ConsoleReaderTakesOnlyTheFirstLines) {
-  ASSERT_EQ(mkfifo((dir_ / "1.txt").c_str(), 0666), 0);
-  const int file = open((dir_ / "1.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(file, 0);
-  const int room = fcntl(file, F_SETPIPE_SZ, 4096);
-  ASSERT_LT(room, static_cast<int>(good_.file.size())) << "the program would never wait";
-  ASSERT_EQ(fcntl(file, F_SETFL, 0), 0);
-  int console[2];
-  ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
-  const int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const int err = open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const pid_t head = start_child({"head", "-3"}, dir_, console[0], out, 2);
-  const pid_t pid = start_child({program().path}, dir_, 0, console[1], err);
-  for (const int fd : {console[0], console[1], out, err}) close(fd);
-  EXPECT_EQ(wait_child(head), exited_with(0));
-  const std::string rows = read_to_end(file);
-  close(file);
-  EXPECT_EQ(wait_child(pid), exited_with(0));
-  EXPECT_EQ(read_file(dir_ / "err"), "");
-  EXPECT_EQ(read_file(dir_ / "out"), good_.out.substr(0, good_.out.find("\nt ") + 62));
-  EXPECT_TRUE(rows == good_.file) << "the results, whole";
-}
-
 // A full disk at several sizes, a tmpfs of the test's own in a mount
 // namespace: the write that meets the end stored part of a row, and
 // "1.txt" once ended in the middle of it.
@@ -548,31 +541,32 @@ std::size_t end_of_lines(const std::string& console, int count) {
   return end;
 }
 
-// A run whose standard output is a pipe with room for the first four lines
-// of its console only: it stops in writing the fifth, after a block of rows
-// in "1.txt": in the write on a blocking pipe, in poll on a non-blocking
-// one. `filler` is what the pipe held before the program's lines.
+// A run whose standard output is a pipe with room for the first `lines`
+// lines of its console only: it stops in writing the next (the fifth comes
+// after a block of rows in "1.txt"): in the write on a blocking pipe, in
+// poll on a non-blocking one. `filler` is what the pipe held before the
+// program's lines.
 struct StalledRun {
   pid_t pid = -1;
   int reader = -1;
   std::string filler;
 };
 
-StalledRun start_stalled_in_the_fifth_line(const Program& program, const fs::path& dir,
-                                           const std::string& console, bool non_blocking,
-                                           const std::vector<int>& ignored = {}) {
-  const std::size_t four_lines = end_of_lines(console, 4);
+StalledRun start_stalled_after_lines(const Program& program, const fs::path& dir,
+                                     const std::string& console, int lines, bool non_blocking,
+                                     const std::vector<int>& ignored = {}) {
+  const std::size_t lines_with_room = end_of_lines(console, lines);
   StalledRun run;
   int pipe_fds[2];
   EXPECT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
   // Full pages to the pipe's end; then, one page read, a page that leaves
-  // the room of four lines: the fifth finds neither room nor a free page.
+  // the room of `lines` lines: the next finds neither room nor a free page.
   const std::string page(4096, 'f');
   while (write(pipe_fds[1], page.data(), page.size()) > 0) run.filler += page;
   char drained[4096];
   EXPECT_EQ(read(pipe_fds[0], drained, sizeof drained), 4096);
   run.filler.erase(0, 4096);
-  const std::string last(4096 - four_lines, 'l');
+  const std::string last(4096 - lines_with_room, 'l');
   EXPECT_EQ(write(pipe_fds[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
   run.filler += last;
   EXPECT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
@@ -590,6 +584,34 @@ StalledRun start_stalled_in_the_fifth_line(const Program& program, const fs::pat
     EXPECT_TRUE(wait_until_in_call_or_gone(run.pid, {SYS_write}, 1)) << "never stopped in a write";
   }
   return run;
+}
+
+StalledRun start_stalled_in_the_fifth_line(const Program& program, const fs::path& dir,
+                                           const std::string& console, bool non_blocking,
+                                           const std::vector<int>& ignored = {}) {
+  return start_stalled_after_lines(program, dir, console, 4, non_blocking, ignored);
+}
+
+// `| head -3`: the reader leaves after the first lines and the program must
+// go on quietly. The pipe has room for those three only, so the program,
+// stopped in the fourth, writes to the console again only after the reader
+// is gone; what the pipe held is copied out without taking it.
+TEST_P(StreamFaults, ConsoleReaderTakesOnlyTheFirstLines) {
+  StalledRun run = start_stalled_after_lines(program(), dir_, good_.out, 3, false);
+  int copy[2];
+  ASSERT_EQ(pipe2(copy, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_GT(fcntl(copy[1], F_SETPIPE_SZ, 1 << 20), static_cast<int>(run.filler.size()));
+  const std::size_t three_lines = end_of_lines(good_.out, 3);
+  EXPECT_EQ(tee(run.reader, copy[1], run.filler.size() + three_lines, SPLICE_F_NONBLOCK),
+            static_cast<ssize_t>(run.filler.size() + three_lines));
+  close(copy[1]);
+  close(run.reader);
+  EXPECT_EQ(wait_child(run.pid), exited_with(0));
+  EXPECT_TRUE(read_to_end(copy[0]) == run.filler + good_.out.substr(0, three_lines))
+      << "the first three lines";
+  close(copy[0]);
+  EXPECT_EQ(read_file(dir_ / "err"), "");
+  EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole";
 }
 
 bool handles_any_request_to_end(pid_t pid) {
@@ -740,6 +762,27 @@ TEST_P(StreamFaults, ResultsFileRenamedWhileWaitingForAnotherRun) {
       EXPECT_EQ(read_file(dir_ / "keep.txt"), kept) << "the renamed file as it was";
     }
   }
+}
+
+// A FIFO put in place of "1.txt" while the program waited: opening it
+// once waited for a reader for ever, silently. It is refused, and the
+// older file, renamed to keep it, is as it was.
+TEST_P(StreamFaults, FifoPutInPlaceWhileWaitingForAnotherRun) {
+  const std::string kept = "the other run's rows\n";
+  const int other = hold_results_file(dir_, kept);
+  const WaitingRun waiting(program(), dir_);
+  EXPECT_EQ(std::system(("cd '" + dir_.string() + "' && mv 1.txt keep.txt && mkfifo 1.txt").c_str()),
+            0);
+  close(other);
+  if (!wait_until_gone(waiting.pid())) {
+    ADD_FAILURE() << "still opening the FIFO";
+    kill(waiting.pid(), SIGKILL);
+  }
+  EXPECT_EQ(wait_child(waiting.pid()), exited_with(1));
+  EXPECT_EQ(read_file(dir_ / "err"),
+            message(waiting_for_this_test()) + message(not_a_file));
+  EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+  EXPECT_EQ(read_file(dir_ / "keep.txt"), kept);
 }
 
 // Standard error a pipe that is full and that nobody reads: what the
