@@ -116,13 +116,15 @@ int open_results_file(const char* name, int& fd, struct stat& file) {
   // on standard output (a link to /dev/stdout) whose reader has left,
   // opening it would wait for a reader for ever. When stat fails, opening
   // fails too or the descriptor's answer below decides.
-  // A terminal is only known for the one standard output goes to once it
-  // is open (same_terminal); any other file that cannot take rows is
-  // refused before it is opened.
+  // A FIFO, a socket or a block device is refused before it is opened; a
+  // terminal is only known for the one standard output goes to once it is
+  // open (same_terminal), and a directory says so when opened.
   struct stat named;
   if (::stat(name, &named) == 0) {
     if (const int error = compare_with_standard_streams(named, -1)) return error;
-    if (!S_ISCHR(named.st_mode) && !may_take_rows(named)) return error_not_a_regular_file;
+    if (S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode) || S_ISBLK(named.st_mode)) {
+      return error_not_a_regular_file;
+    }
   }
   int opened = -1;
   if (const int error = open_for_writing(name, opened)) return error;
