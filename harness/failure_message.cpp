@@ -10,7 +10,8 @@ namespace {
 // A system's error text is far shorter (the longest known is under 100
 // bytes); the bounds only keep a line within max_failure_line.
 constexpr std::size_t max_reason = 256;
-constexpr std::size_t max_word = 32;  // an action, a target or a who
+constexpr std::size_t max_word = 32;  // an action or a target
+constexpr std::size_t max_who = 96;   // a holder of the lock, its name escaped
 constexpr std::size_t max_note = 64;
 
 // What follows the name: "<name>: cannot <action> <target>: <reason>".
@@ -35,7 +36,7 @@ constexpr std::size_t max_failure_rest = cannot.limit + max_word + space.limit +
                                          colon.limit + max_reason + semicolon.limit + max_note +
                                          max_line_end;
 constexpr std::size_t max_waiting_rest =
-    waiting.limit + max_word + open.limit + max_word + close.limit + max_line_end;
+    waiting.limit + max_word + open.limit + max_who + close.limit + max_line_end;
 static_assert(max_failure_line - max_failure_rest >= 64,
               "a shortened name must still be recognisable");
 static_assert(max_waiting_rest <= max_failure_rest, "the waiting line is bounded by the same room");
@@ -105,7 +106,7 @@ std::size_t failure_line(char* line, ProgramName program, const char* action,
 std::size_t waiting_line(char* line, ProgramName program, const char* target, const char* holder) {
   const bool known = !is_empty(holder);
   const Part parts[] = {waiting, {target, max_word}, known ? open : Part{},
-                        {holder, max_word}, known ? close : Part{}};
+                        {holder, max_who}, known ? close : Part{}};
   return compose(line, program, parts);
 }
 

@@ -28,7 +28,8 @@ int try_lock(int fd, LockAttempt& attempt);
 // Who holds the lock, for a person ("flock, pid 4242"), or "" where the
 // system cannot tell; at most `size` bytes with the terminating zero.
 void describe_lock_holder(int fd, char* text, std::size_t size);
-constexpr std::size_t max_lock_holder = 64;
+// Room for a name of 15 control bytes, each shown in four, and a pid.
+constexpr std::size_t max_lock_holder = 96;
 
 // Writes what the descriptor takes of `length` bytes within about a pause,
 // however it is set up: `written` says how many, `waited` whether that

@@ -117,7 +117,24 @@ unsigned long long find_holder(const struct stat& file) {
   return pid;
 }
 
-// The program's name as the system keeps it (at most 15 bytes), or "".
+// Any program may name itself anything: a line end in its name would split
+// the line, an escape sequence would reach the terminal. Control bytes,
+// and the backslash that marks them, are shown as "\x1b"; the rest, UTF-8
+// included, as it stands.
+void add_escaped(Text& text, const char* name, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte >= 0x20 && byte != 0x7f && byte != '\\') {
+      text.add(name + i, 1);
+      continue;
+    }
+    constexpr char hex[] = "0123456789abcdef";
+    const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    text.add(escaped, sizeof escaped);
+  }
+}
+
+// The program's name as the system keeps it (at most 15 bytes, escaped), or "".
 void add_command_name(Text& text, unsigned long long pid) {
   char path[40];
   Text path_text(path, sizeof path);
@@ -132,7 +149,7 @@ void add_command_name(Text& text, unsigned long long pid) {
   std::size_t length = got > 0 ? static_cast<std::size_t>(got) : 0;
   while (length > 0 && (name[length - 1] == '\n' || name[length - 1] == '\0')) --length;
   if (length == 0) return;
-  text.add(name, length);
+  add_escaped(text, name, length);
   text.add(", ");
 }
 

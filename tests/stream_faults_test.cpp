@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -762,6 +763,25 @@ TEST_P(StreamFaults, ResultsFileRenamedWhileWaitingForAnotherRun) {
       EXPECT_EQ(read_file(dir_ / "keep.txt"), kept) << "the renamed file as it was";
     }
   }
+}
+
+// A holder may call itself anything: a line end in its name once split
+// the waiting line, and an escape sequence reached the terminal. The test
+// holds the lock under such a name.
+TEST_P(StreamFaults, HolderWithControlCharactersInItsName) {
+  const std::string own_name = read_file("/proc/self/comm");
+  ASSERT_EQ(prctl(PR_SET_NAME, "a\nb\x1b[2Jc\\d\x7f", 0, 0, 0), 0);
+  const std::string rows = "the other run's rows\n";
+  const int other = hold_results_file(dir_, rows);
+  const WaitingRun waiting(program(), dir_);
+  ASSERT_EQ(prctl(PR_SET_NAME, own_name.substr(0, own_name.find('\n')).c_str(), 0, 0, 0), 0);
+  close(other);
+  EXPECT_EQ(wait_child(waiting.pid()), exited_with(0));
+  EXPECT_EQ(read_file(dir_ / "err"),
+            message("waiting for another program using 1.txt (a\\x0ab\\x1b[2Jc\\x5cd\\x7f, pid " +
+                    std::to_string(getpid()) + ")"));
+  EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+  EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole";
 }
 
 // A FIFO put in place of "1.txt" while the program waited: opening it
