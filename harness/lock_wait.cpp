@@ -1,11 +1,19 @@
 #include "lock_wait.hpp"
 
+#include <cerrno>
+
 #include "platform.hpp"
 #include "results_file_errors.hpp"
 
 namespace platform {
 
 namespace {
+
+// Whether the file system has locks is decided once, by the first attempt
+// of the run: a lock that worked and then fails (ENOLCK from a lock server
+// out of room, say) would otherwise let this run write while another
+// still holds the file.
+bool locks_seen = false;
 
 // Counted in pauses, not read from a clock: a loaded machine only makes
 // the wait longer, never shorter.
@@ -53,7 +61,10 @@ class WaitingLine {
 int wait_for_lock(int fd, const char* name, ProgramName program) {
   LockAttempt attempt = LockAttempt::taken;
   if (const int error = try_lock(fd, attempt)) return error;
-  if (attempt != LockAttempt::held_elsewhere) return 0;
+  if (attempt == LockAttempt::no_locks_here && !locks_seen) return 0;
+  if (attempt == LockAttempt::no_locks_here) return ENOLCK;
+  locks_seen = true;
+  if (attempt == LockAttempt::taken) return 0;
   WaitingLine line(fd, name, program);
   bool waited = line.offer();
   std::uint64_t size = 0;
@@ -63,7 +74,8 @@ int wait_for_lock(int fd, const char* name, ProgramName program) {
     if (!waited) pause_briefly();
     end_if_asked_to_stop();
     if (const int error = try_lock(fd, attempt)) return error;
-    if (attempt != LockAttempt::held_elsewhere) return 0;
+    if (attempt == LockAttempt::no_locks_here) return ENOLCK;
+    if (attempt == LockAttempt::taken) return 0;
     std::uint64_t now = 0;
     if (const int error = file_size(fd, now)) return error;
     if (now != size) {

@@ -15,7 +15,8 @@ namespace platform {
 // process at a request to end, and gives up with
 // error_in_use_by_another_program once the file has not changed for
 // lock_wait_seconds. A file system without locks (some FUSE and network
-// mounts) still takes the rows: 0.
+// mounts), found so by the run's first attempt, still takes the rows: 0.
+// Locks that fail after working are ENOLCK.
 int wait_for_lock(int fd, const char* name, ProgramName program);
 
 // --- what each host provides ---

@@ -784,6 +784,27 @@ TEST_P(StreamFaults, HolderWithControlCharactersInItsName) {
   EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the results, whole";
 }
 
+// A lock that worked (the test holds it) and then fails, once, as a lock
+// server out of room does: the run once took that for a file system
+// without locks and wrote while the test still held the file.
+TEST_P(StreamFaults, LockThatFailsWhileWaitingForAnotherRun) {
+  const std::string strace = STRACE;
+  ASSERT_EQ(strace.find("NOTFOUND"), std::string::npos) << "this case needs strace";
+  const std::string rows = "the other run's rows\n";
+  const int other = hold_results_file(dir_, rows);
+  const ProgramRun run = this->run(
+      program().path, "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 120 '" +
+                          strace + "' -o trace -e trace=flock -e inject=flock:error=ENOLCK:when=2 "
+                                   "\"$PROGRAM\"");
+  close(other);
+  EXPECT_NE(read_file(dir_ / "trace").find("(INJECTED)"), std::string::npos) << "never injected";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, message(waiting_for_this_test()) +
+                         message("cannot create 1.txt: No locks available"));
+  EXPECT_EQ(run.out, good_.out);
+  EXPECT_EQ(run.file, rows);
+}
+
 // A FIFO put in place of "1.txt" while the program waited: opening it
 // once waited for a reader for ever, silently. It is refused, and the
 // older file, renamed to keep it, is as it was.
