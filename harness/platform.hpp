@@ -35,6 +35,18 @@ void prepare_process();
 // raised SIGINT with status 3.
 void end_if_asked_to_stop();
 
+// From the moment the results file is emptied until its first row is
+// written, a request to end is noted but waits for that row
+// (end_if_asked_to_stop does nothing meanwhile), and on POSIX hosts a
+// second request too: ended in between, the run would leave neither the
+// older file nor a row of its own. Nothing waits for a reader meanwhile
+// (write_all), so the row comes at once. create_results_file holds them as
+// it empties the file; the caller releases them after the first row, or
+// when the file failed, and the next end_if_asked_to_stop then ends the
+// run.
+void hold_stop_requests();
+void release_stop_requests();
+
 // How long a run waits for another program that holds the results file's
 // lock, counted afresh whenever that file changes.
 constexpr int lock_wait_seconds = 10;

@@ -166,8 +166,14 @@ int lock_and_empty(const char* name, ProgramName program, int fd, const struct s
   if (const int error = check_still_named(name, file, named)) return error;
   if (!named) return 0;
   if (const int error = check_size_limit()) return error;
-  // The last moment a request to end leaves an older file as it was.
+  // The last moment a request to end leaves an older file as it was; one
+  // that comes later waits for the first row.
   end_if_asked_to_stop();
+  hold_stop_requests();
+  if (stop_requested()) {
+    release_stop_requests();
+    end_if_asked_to_stop();
+  }
   return cut_back(fd, 0);
 }
 

@@ -18,6 +18,10 @@ void end_if_asked_to_stop() {}
 
 bool stop_requested() { return false; }
 
+void hold_stop_requests() {}
+
+void release_stop_requests() {}
+
 // The host numbers the standard streams 0 to 2 and its preopened
 // directories from 3, so a file opened here is always above them.
 int move_above_standard_streams(int&) { return 0; }

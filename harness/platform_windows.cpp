@@ -206,8 +206,16 @@ int compare_with_standard_streams(HANDLE file) {
 int lock_and_empty(const char* name, ProgramName program, int fd) {
   if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
   if (const int error = wait_for_lock(fd, name, program)) return error;
-  // The last moment a request to end leaves an older file as it was.
+  // The last moment a request to end leaves an older file as it was; a
+  // Ctrl+C that comes later waits for the first row (a second one still
+  // ends the process at once: the runtime has set SIGINT back to its
+  // default before the handler runs).
   end_if_asked_to_stop();
+  hold_stop_requests();
+  if (stop_requested()) {
+    release_stop_requests();
+    end_if_asked_to_stop();
+  }
   return cut_back(fd, 0);
 }
 

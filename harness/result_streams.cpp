@@ -102,6 +102,7 @@ ResultStreams::ResultStreams(const char* invoked_as)
     file_.open(fd);
   } else {
     file_.fail(error);
+    platform::release_stop_requests();
   }
 }
 
@@ -146,12 +147,16 @@ void ResultStreams::write_file_row(double t, const State& y) {
       if (cut != 0) file_ends_in_cut_row_ = true;
     }
   }
+  // The first row, or the failure to write it, ends the emptied file's
+  // wait for a row of its own: a request to end may take effect now.
+  platform::release_stop_requests();
   platform::end_if_asked_to_stop();
 }
 
 bool ResultStreams::close() {
   if (closed_) return healthy_;
   closed_ = true;
+  platform::release_stop_requests();  // a run that wrote no row at all
   if (file_.fd() >= 0) {
     const int error = platform::close_file(file_.fd());
     if (error != 0 && !file_.failed()) file_.fail(error);

@@ -805,6 +805,69 @@ TEST_P(StreamFaults, LockThatFailsWhileWaitingForAnotherRun) {
   EXPECT_EQ(run.file, rows);
 }
 
+// A request to end at each system call of a run up to its first row's
+// write, each call in turn: one at the truncation of the older file, or at
+// the look at the file just before it, once ended the run at its next line
+// with "1.txt" empty. The run ends by the request, promptly (the timeout
+// turns a hang into a failure), leaving the older file whole or rows of
+// its own, never neither.
+TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
+  const std::string strace = STRACE;
+  ASSERT_EQ(strace.find("NOTFOUND"), std::string::npos) << "this case needs strace";
+  const std::string traced = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                             "timeout 60 '" + strace + "' ";
+  std::ofstream(dir_ / "1.txt") << older_results;
+  this->run(program().path, traced + "-o calls \"$PROGRAM\"");
+  // Each call of the run as strace counts it: its name, and which of the
+  // calls of that name it is.
+  std::vector<std::pair<std::string, int>> calls;
+  std::ifstream trace(dir_ / "calls");
+  std::string first_row = "no row";  // the call that writes it, once the file is open
+  for (std::string line; std::getline(trace, line);) {
+    if (line.rfind("openat(AT_FDCWD, \"1.txt\"", 0) == 0) {
+      first_row = "write(" + line.substr(line.rfind("= ") + 2) + ",";
+    }
+    const std::size_t paren = line.find('(');
+    if (paren == std::string::npos || line.rfind("---", 0) == 0 || line.rfind("+++", 0) == 0) {
+      continue;
+    }
+    const std::string name = line.substr(0, paren);
+    // strace is there only from the end of the program's execve.
+    if (name == "execve") continue;
+    const auto count = std::count_if(calls.begin(), calls.end(),
+                                     [&](const auto& call) { return call.first == name; });
+    calls.emplace_back(name, static_cast<int>(count) + 1);
+    if (line.rfind(first_row, 0) == 0) break;
+  }
+  ASSERT_FALSE(calls.empty());
+  ASSERT_EQ(calls.back().first, "write") << "no row written in the trace:\n" << read_file(dir_ / "calls");
+  for (const auto& [name, number] : calls) {
+    SCOPED_TRACE(name + " #" + std::to_string(number));
+    std::ofstream(dir_ / "1.txt", std::ios::trunc) << older_results;
+    ProgramRun run = this->run(program().path, traced + "-o /dev/null -e inject=" + name +
+                                                   ":signal=SIGTERM:when=" +
+                                                   std::to_string(number) + " \"$PROGRAM\"");
+    const std::string ended = "Terminated\n";
+    if (run.err.size() >= ended.size() &&
+        run.err.compare(run.err.size() - ended.size(), std::string::npos, ended) == 0) {
+      run.err.erase(run.err.size() - ended.size());
+    }
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_EQ(run.err, "");
+    if (run.file != older_results) expect_whole_lines_of(run.file, good_.file, "1.txt");
+    if (!run.out.empty()) expect_whole_lines_of(run.out, good_.out, "console");
+  }
+  // A second request, after the older file was emptied and before the
+  // first row, once ended the run at once with "1.txt" empty: it waits for
+  // that row too.
+  std::ofstream(dir_ / "1.txt", std::ios::trunc) << older_results;
+  const ProgramRun run =
+      this->run(program().path, traced + "-o /dev/null -e inject=ftruncate:signal=SIGTERM:when=1 "
+                                         "-e inject=write:signal=SIGTERM:when=1 \"$PROGRAM\"");
+  EXPECT_EQ(run.status, 128 + SIGTERM);
+  expect_whole_lines_of(run.file, good_.file, "1.txt after two requests");
+}
+
 // A FIFO put in place of "1.txt" while the program waited: opening it
 // once waited for a reader for ever, silently. It is refused, and the
 // older file, renamed to keep it, is as it was.
