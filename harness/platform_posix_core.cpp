@@ -24,16 +24,27 @@ namespace {
 // Opened without waiting: a FIFO in place of the file would wait for a
 // reader for ever, and a terminal for a carrier. The flag is taken off
 // again, so that writes wait for room as the rest of the run expects.
+// WASI reaches no FIFO or terminal from its directory (one shows there as a
+// file of unknown type, refused by name before opening), and a browser's
+// WASI layer may not let the flag be taken off: it opens the plain way.
+#if defined(__wasi__)
+constexpr int without_waiting = 0;
+#else
+constexpr int without_waiting = O_NONBLOCK;
+#endif
+
 int open_for_writing(const char* name, int& fd) {
   for (;;) {
     const int opened =
-        ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+        ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | without_waiting, 0666);
     if (opened >= 0) {
-      const int flags = ::fcntl(opened, F_GETFL);
-      if (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(opened);
-        return error;
+      if (without_waiting != 0) {
+        const int flags = ::fcntl(opened, F_GETFL);
+        if (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~without_waiting) != 0) {
+          const int error = errno;
+          ::close(opened);
+          return error;
+        }
       }
       fd = opened;
       return 0;
@@ -116,13 +127,14 @@ int open_results_file(const char* name, int& fd, struct stat& file) {
   // on standard output (a link to /dev/stdout) whose reader has left,
   // opening it would wait for a reader for ever. When stat fails, opening
   // fails too or the descriptor's answer below decides.
-  // A FIFO, a socket or a block device is refused before it is opened; a
-  // terminal is only known for the one standard output goes to once it is
-  // open (same_terminal), and a directory says so when opened.
+  // A FIFO, a socket, a block device or a file of a type unknown is
+  // refused before it is opened; a terminal is only known for the one
+  // standard output goes to once it is open (same_terminal), and a
+  // directory says so when opened.
   struct stat named;
   if (::stat(name, &named) == 0) {
     if (const int error = compare_with_standard_streams(named, -1)) return error;
-    if (S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode) || S_ISBLK(named.st_mode)) {
+    if (!S_ISREG(named.st_mode) && !S_ISCHR(named.st_mode) && !S_ISDIR(named.st_mode)) {
       return error_not_a_regular_file;
     }
   }
