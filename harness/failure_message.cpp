@@ -116,6 +116,7 @@ const char* failure_reason(int error) {
     case platform::error_same_file_as_diagnostics: return "it is the file standard error goes to";
     case platform::error_in_use_by_another_program: return "another program is still using it";
     case platform::error_not_a_regular_file: return "it is not a regular file";
+    case platform::error_results_file_moved: return "it is no longer the file the run opened";
     default: return std::strerror(error);
   }
 }

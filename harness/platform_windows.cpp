@@ -35,14 +35,32 @@ bool install_stop_handler(int signal) {
   return false;
 }
 
+// Status of a run that a console control event ended: the one the runtime
+// gives a raised SIGINT.
+constexpr UINT ended_by_control_event = 3;
+
+// Called before the runtime's own handler (the last one added is the first
+// asked). The first Ctrl+C goes on to the runtime, which notes the request
+// (or ignores it, when SIGINT was ignored from the start). Any event after
+// that request, and Ctrl+Break or a closed console at any time, ends the
+// process at once: left to the system's default, a run cut short could
+// exit with 0 (wine's default action does).
+BOOL WINAPI end_at_control_event(DWORD event) {
+  const bool first_ctrl_c = event == CTRL_C_EVENT && !stop_requested();
+  if (first_ctrl_c || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) return FALSE;
+  TerminateProcess(GetCurrentProcess(), ended_by_control_event);
+  return TRUE;
+}
+
 }  // namespace
 
 void prepare_process() {
   // There is no SIGPIPE or SIGXFSZ here: a gone reader or a full disk is a
   // failed write already. Ctrl+C waits for the line being written, as on
-  // other hosts; Ctrl+Break and a closed console window still end the
-  // process at once.
+  // other hosts; a second Ctrl+C, Ctrl+Break and a closed console window
+  // end the process at once, with status 3.
   take_stop_requests(install_stop_handler);
+  SetConsoleCtrlHandler(end_at_control_event, TRUE);
   _setmode(console, _O_BINARY);
   _setmode(diagnostics, _O_BINARY);
 }
@@ -198,14 +216,38 @@ int compare_with_standard_streams(HANDLE file) {
   return compare_with_stream(diagnostics, file, error_same_file_as_diagnostics);
 }
 
-// Takes the lock, waiting for another holder, and then empties the file.
-// Only a disk file has anything to empty, or another run's rows in it. Its
-// name cannot lead elsewhere by the time the lock is taken: the runtime
-// opens without FILE_SHARE_DELETE, so Windows refuses to rename or remove a
-// file that this run, or the one it waited for, has open.
+// Whether `name` still leads to the file open on `file`. The runtime opens
+// without FILE_SHARE_DELETE, so Windows refuses to rename or remove a file
+// that this run, or the one it waited for, has open; but only to Windows
+// programs: a program of the host under wine, or of another machine on a
+// shared folder, moves it all the same, and the run would then empty and
+// write the file kept under its new name.
+int check_still_named(const char* name, HANDLE file) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE named = CreateFileA(name, FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return gone ? error_results_file_moved : system_call_failed;
+  }
+  FileIdentity first, second;
+  const bool known = identify(file, named, first, second);
+  CloseHandle(named);
+  if (!known) return system_call_failed;
+  const bool volume_unknown = first.volume == 0 || second.volume == 0;
+  const bool one = (volume_unknown || first.volume == second.volume) &&
+                   std::memcmp(first.id, second.id, sizeof first.id) == 0;
+  return one ? 0 : error_results_file_moved;
+}
+
+// Takes the lock, waiting for another holder, checks that the name still
+// leads to the file, and then empties it. Only a disk file has anything to
+// empty, or another run's rows in it.
 int lock_and_empty(const char* name, ProgramName program, int fd) {
   if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
   if (const int error = wait_for_lock(fd, name, program)) return error;
+  if (const int error = check_still_named(name, handle_of(fd))) return error;
   // The last moment a request to end leaves an older file as it was; a
   // Ctrl+C that comes later waits for the first row (a second one still
   // ends the process at once: the runtime has set SIGINT back to its

@@ -18,4 +18,9 @@ constexpr int error_in_use_by_another_program = -3;
 // device: nothing there keeps the rows as a file does.
 constexpr int error_not_a_regular_file = -4;
 
+// The name "1.txt" no longer leads to the file the run opened and locked
+// (moved, removed or replaced meanwhile by a program that Windows did not
+// stop), where the run cannot simply open it again.
+constexpr int error_results_file_moved = -5;
+
 }  // namespace platform
