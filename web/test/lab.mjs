@@ -246,10 +246,29 @@ try {
   const tampered = shown[changed].replace(/^./, (c) => (c === "0" ? "1" : "0"));
   await open(sharedLink.slice(base.length).replace(shown[changed], tampered));
   said = await verdicts();
-  check((said[changed] || "").startsWith("no") && said[changed].includes(tampered) &&
-    said[changed].includes(shown[changed]), `a changed hash: ${changed} says "${said[changed]}"`);
+  // Each hash in its place: the link's first, then the run's.
+  check((said[changed] || "").startsWith(`no: the link says ${tampered}, this run gave ${shown[changed]}`),
+    `a changed hash: ${changed} says "${said[changed]}"`);
   for (const method of methods.filter((m) => m !== changed)) {
     check((said[method] || "").startsWith("yes"), `a changed hash of another run: ${method} says "${said[method]}"`);
+  }
+  // The first and last runs' hashes swapped: "no" for both, each with the
+  // hash its own run gave.
+  if (methods.length > 1) {
+    const [a, b] = [methods[0], methods[methods.length - 1]];
+    const swapped = shaField.split(",").map((pair) => {
+      const [method] = pair.split(":");
+      return method === a ? `${a}:${shown[b]}` : method === b ? `${b}:${shown[a]}` : pair;
+    }).join(",");
+    await open(sharedLink.slice(base.length).replace(shaField, swapped));
+    said = await verdicts();
+    for (const [method, other] of [[a, b], [b, a]]) {
+      check((said[method] || "").startsWith(`no: the link says ${shown[other]}, this run gave ${shown[method]}`),
+        `hashes swapped between ${a} and ${b}: ${method} says "${said[method]}"`);
+    }
+    for (const method of methods.filter((m) => m !== a && m !== b)) {
+      check((said[method] || "").startsWith("yes"), `hashes swapped between others: ${method} says "${said[method]}"`);
+    }
   }
   check(Object.keys(hashes).length === methods.length, "not every run was downloaded");
 
