@@ -37,11 +37,17 @@ check(!sameBytes({ bytes: null, size: changed.length, sha256: sha256(changed) },
   "sameBytes by hash: a one-byte change of the same size passes");
 
 // The failures' count itself.
-const counted = failures("a control's own checks (its FAIL lines are expected)");
+const counted = failures("a control's own checks");
+const log = console.log;
+const lines = [];
+console.log = (line) => lines.push(line);
 counted.check(true, "a passing check");
-check(counted.count() === 0, "failures: a passing check was counted");
+const afterPass = counted.count();
 counted.check(false, "a failing check");
-check(counted.count() === 1, "failures: a failing check was not counted");
+console.log = log;
+check(afterPass === 0, "failures: a passing check was counted");
+check(counted.count() === 1 && lines.join() === "FAIL: a control's own checks: a failing check",
+  `failures: a failing check was counted ${counted.count()} times and said as ${JSON.stringify(lines)}`);
 
 // A watched page: each fault alone in a page of its own, then a quiet one.
 const pages = [
