@@ -7,6 +7,7 @@ The reference is made as scripts/build-lab makes it for the page
 for). Needs the lab in $SLOPES_LAB, the runs tool in $SLOPES_RUNS, and
 mpmath in this python3.
 """
+import json
 import os
 import re
 import shutil
@@ -53,6 +54,30 @@ def study_rows(table):
             order = rest[0] if len(rest) == 2 else None
             rows[method][int(fields[0])] = (fields[1], fields[3], order, rest[-1], marked)
     return rows
+
+
+def reader_texts(view):
+    """Every text of a lab view as a reader meets it, one "PATH: TEXT" a line:
+    its sentences, headings, tables, the plots' titles, tick labels, guides'
+    labels and text alternatives; a plot's drawing instructions (points,
+    colours, fonts, places) are left out."""
+    lines = []
+
+    def walk(value, path):
+        if isinstance(value, dict):
+            if value.get("kind") == "text":
+                lines.append("%s: %s" % (path, value["text"]))
+                return
+            for key, inner in value.items():
+                if key not in ("kind", "align", "baseline", "font", "colour", "colours", "dash"):
+                    walk(inner, "%s.%s" % (path, key))
+        elif isinstance(value, list):
+            for i, inner in enumerate(value):
+                walk(inner, "%s[%d]" % (path, i))
+        elif isinstance(value, str):
+            lines.append("%s: %s" % (path, value))
+    walk(view, "")
+    return "\n".join(lines) + "\n"
 
 
 class LabReference(unittest.TestCase):
@@ -112,6 +137,27 @@ class LabReference(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             with open(os.path.join(HERE, "expected", model + "-convergence.txt")) as f:
                 self.assertEqual(result.stdout, f.read(), model)
+
+    def test_every_word_of_one_experiment_of_each_model_is_kept(self):
+        # What the lab tells a reader (how h was made, whether the radius
+        # grows, each error and order, every plot's labels and guides) as
+        # kept text: a word or a number changed anywhere in it is a change
+        # a reviewer sees. LAB_REWRITE_TEXTS=1 writes the kept files anew.
+        methods = ",".join(method.name for method in PLANS.methods)
+        for plan in PLANS.models():
+            query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps * 2)
+            result = lab("--references", self.folder, "view", query, "800", "400")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            texts = reader_texts(json.loads(result.stdout))
+            kept = os.path.join(HERE, "expected", plan.model + "-texts.txt")
+            if os.environ.get("LAB_REWRITE_TEXTS") == "1":
+                with open(kept, "w") as f:
+                    f.write(texts)
+            with open(kept) as f:
+                expected = f.read()
+            with self.subTest(model=plan.model):
+                self.assertNotIn("did not load", texts)
+                self.assertEqual(texts.splitlines(), expected.splitlines())
 
     def test_the_study_is_the_comparison_studys(self):
         # The same rows, each of its numbers as the comparison study prints
