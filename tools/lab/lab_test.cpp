@@ -23,6 +23,7 @@
 #include "difference_plot.hpp"
 #include "double_double.hpp"
 #include "fixed_log.hpp"
+#include "json_out.hpp"
 #include "lab_model.hpp"
 #include "lab_query.hpp"
 #include "lab_run.hpp"
@@ -374,6 +375,53 @@ TEST(PlotAxes, TwoAxesHaveTheirZerosLevelAndHoldTheirRanges) {
     EXPECT_GE(b.hi, c.b_hi);
     EXPECT_NEAR(a.lo / (a.hi - a.lo), b.lo / (b.hi - b.lo), 1e-12) << c.a_lo << " " << c.b_lo;
   }
+}
+
+// What JsonOut wrote, as text.
+template <typename Write>
+std::string json_of(Write write) {
+  std::FILE* out = std::tmpfile();
+  JsonOut json(out);
+  write(json);
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  text.resize(std::fread(&text[0], 1, text.size(), out));
+  std::fclose(out);
+  return text;
+}
+
+// Every text the lab shows reaches the page through these strings: one
+// quote or control character left bare breaks the whole view.
+TEST(JsonOut, EscapesWhatAStringCannotHoldAndSeparatesValues) {
+  const struct {
+    const char* text;
+    const char* json;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"say \"yes\"", "\"say \\\"yes\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"two\nlines\tand a tab", "\"two\\nlines\\tand a tab\""},
+      {"bell\x07", "\"bell\\u0007\""},
+      {"\x1f", "\"\\u001f\""},
+      {"h\xc2\xb9 \xe2\x88\x9d", "\"h\xc2\xb9 \xe2\x88\x9d\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json_of([&](JsonOut& json) { json.string(c.text); }), c.json) << c.text;
+  }
+  EXPECT_EQ(json_of([](JsonOut& json) {
+              json.begin_object();
+              json.field("a", "x");
+              json.key("b");
+              json.begin_array();
+              json.integer(-3);
+              json.pixel(12.34);
+              json.pixel(-0.26);
+              json.boolean(true);
+              json.end_array();
+              json.field("c", 7);
+              json.end_object();
+            }),
+            "{\"a\":\"x\",\"b\":[-3,12.3,-0.3,true],\"c\":7}");
 }
 
 // The checker's difference file through write_difference_plot: its text
