@@ -61,15 +61,12 @@ void alt_radius(const char* label, double from, double to) {
   alt.printf("%s: the radius %s from %s to %s", label, to > from ? "grows" : "shrinks", a, b);
 }
 
-// "from 10 to -0.41, lowest -6.02, highest 10" for component k of a run's
-// samples.
-void alt_component(const LabRun& run, int count, int k) {
-  double lowest = run.samples[0].y[k];
-  double highest = lowest;
-  for (int i = 0; i < count; ++i) {
-    if (run.samples[i].y[k] < lowest) lowest = run.samples[i].y[k];
-    if (run.samples[i].y[k] > highest) highest = run.samples[i].y[k];
-  }
+// "from 10 to -0.41, lowest -6.02, highest 10" for component k of a run:
+// its lowest and highest over every state, not only the plotted ones, so
+// that the words agree with the download.
+void alt_component(const LabRun& run, int k) {
+  const double lowest = run.lowest[k];
+  const double highest = run.highest[k];
   char a[max_number_text + 1];
   char b[max_number_text + 1];
   char c[max_number_text + 1];
@@ -184,7 +181,7 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   alt.append(". ");
   for (int m = 0; m < query.method_count; ++m) {
     alt.printf("%s: ", query.methods[m]->label);
-    alt_component(d.runs[m], d.picks.sample_count, k);
+    alt_component(d.runs[m], k);
     alt.append(m + 1 < query.method_count ? "; " : ".");
   }
   if (d.curve_count > 0) alt.append(" The truth is dashed.");
@@ -406,9 +403,9 @@ void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
              d.query.methods[0]->label);
   alt_span(d);
   alt.append(". y0 ");
-  alt_component(run, d.picks.sample_count, 0);
+  alt_component(run, 0);
   alt.append("; y1 ");
-  alt_component(run, d.picks.sample_count, 1);
+  alt_component(run, 1);
   alt.append(".");
   plot.finish(alt.text());
 }

@@ -27,6 +27,7 @@
 #include "lab_model.hpp"
 #include "lab_query.hpp"
 #include "lab_run.hpp"
+#include "lab_view.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
 #include "plot.hpp"
@@ -422,6 +423,41 @@ TEST(JsonOut, EscapesWhatAStringCannotHoldAndSeparatesValues) {
               json.end_object();
             }),
             "{\"a\":\"x\",\"b\":[-3,12.3,-0.3,true],\"c\":7}");
+}
+
+// The view of an experiment, as the page gets it, without references.
+std::string view_of(const char* query, PlotSize size) {
+  std::FILE* out = std::tmpfile();
+  EXPECT_TRUE(write_lab_view(query, size, "/nonexistent", out)) << query;
+  std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  json.resize(std::fread(&json[0], 1, json.size(), out));
+  std::fclose(out);
+  return json;
+}
+
+// What the view says of a whole run must hold for every state, not only
+// those it keeps for its plots and table.
+TEST(LabView, SaysWhatTheWholeRunDid) {
+  const struct {
+    const char* query;
+    const char* said;
+    const char* not_said;
+  } cases[] = {
+      // The overflow named by its step, not "at this step".
+      {"model=cubic-oscillator&methods=euler&steps=25", "it diverged: its state overflowed at step 16, t = 0.32",
+       "at this step"},
+      // One step is "this 1 step", not "these 1 steps".
+      {"model=rotation&methods=euler&steps=1", "known at every state shown of this 1 step.", "these 1 steps"},
+      // At a narrow plot's few hundred samples none reaches the bottom of
+      // the circle; the run's own lowest y1 is -10000 to nine digits.
+      {"model=rotation&methods=runge-kutta&steps=9600", "lowest -10000, highest 10000", "lowest -9999.89505"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = view_of(c.query, PlotSize{390, 300});
+    EXPECT_NE(json.find(c.said), std::string::npos) << c.query << ": " << json.substr(0, 2000);
+    EXPECT_EQ(json.find(c.not_said), std::string::npos) << c.query;
+  }
 }
 
 // The checker's difference file through write_difference_plot: its text
