@@ -10,6 +10,7 @@
 // needs mpmath to make).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -458,6 +459,26 @@ TEST(LabView, SaysWhatTheWholeRunDid) {
     EXPECT_NE(json.find(c.said), std::string::npos) << c.query << ": " << json.substr(0, 2000);
     EXPECT_EQ(json.find(c.not_said), std::string::npos) << c.query;
   }
+}
+
+// A run's table writes every exponent as the programs' console does,
+// states and errors alike: one table never mixes e-07 and e-007.
+TEST(LabView, TableExponentsHaveThreeDigitsInEveryColumn) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(write_run_table("runge-kutta", "rotation", 1200, "/nonexistent", out));
+  std::string table(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  table.resize(std::fread(&table[0], 1, table.size(), out));
+  std::fclose(out);
+  int exponents = 0;
+  for (std::size_t at = table.find('e'); at != std::string::npos; at = table.find('e', at + 1)) {
+    if (at + 1 >= table.size() || (table[at + 1] != '+' && table[at + 1] != '-')) continue;
+    ++exponents;
+    std::size_t digits = 0;
+    while (at + 2 + digits < table.size() && std::isdigit(static_cast<unsigned char>(table[at + 2 + digits]))) ++digits;
+    EXPECT_EQ(digits, 3u) << table.substr(at > 12 ? at - 12 : 0, 20);
+  }
+  EXPECT_GT(exponents, 60) << table;
 }
 
 // The checker's difference file through write_difference_plot: its text
