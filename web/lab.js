@@ -162,8 +162,11 @@ class Lab {
   // A control with the place beside it where a problem with it is shown.
   control(node, field) {
     const wrapper = element("div", { class: "lab-control" });
-    const error = element("span", { class: "lab-error", role: "alert" });
+    const error = element("span", { class: "lab-error", role: "alert", id: `lab-error-${field}` });
     this.errors[field] = error;
+    // A screen reader says the message with the control it is about.
+    const described = node.matches("input, select, fieldset") ? [node] : Array.from(node.querySelectorAll("input, select"));
+    for (const control of described) control.setAttribute("aria-describedby", error.id);
     wrapper.append(node, error);
     return wrapper;
   }
@@ -225,6 +228,7 @@ class Lab {
     document.body.dataset.labReady = "0";
     this.worker.drop();
     this.clearErrors();
+    const shownLink = this.link.value;
     this.link.value = "";
     this.status.textContent = "Running…";
     const current = () => generation === this.generation;
@@ -240,8 +244,16 @@ class Lab {
     }
     if (!current()) return;
     if (view.problem) {
-      this.results.replaceChildren();
-      this.status.textContent = "Nothing ran: see the message beside the control.";
+      // A bad control leaves the address, the link and the results of the
+      // experiment before it together; a bad address names no results.
+      if (from === "controls" && shownLink !== "" && this.results.childElementCount > 0) {
+        this.link.value = shownLink;
+        this.status.textContent = "Nothing ran: see the message beside the control. " +
+          "The results below are still those of the link above.";
+      } else {
+        this.results.replaceChildren();
+        this.status.textContent = "Nothing ran: see the message beside the control.";
+      }
       this.showProblem(view.problem.field, view.problem.message);
       document.body.dataset.labReady = "1";
       return;

@@ -272,18 +272,38 @@ try {
   }
   check(Object.keys(hashes).length === methods.length, "not every run was downloaded");
 
-  // Bad input: the message beside its control, nothing run, the page alive.
+  // Bad input: the message beside its control (and tied to it for a screen
+  // reader), nothing run, the page alive. A bad control keeps the results,
+  // the link and the address of the experiment before it, together; a bad
+  // address shows no results.
   const programTables = await count('pre[data-stream="console"]');
-  const expectProblem = async (what, field, words) => {
+  const showing = async () => ({ address: await page.evaluate(() => location.href),
+    link: await page.$eval("[data-lab-link]", (input) => input.value),
+    runs: await page.$$eval("a[data-lab-method]", (all) => all.map((a) => a.getAttribute("download")).join()) });
+  const expectProblem = async (what, field, words, before = null) => {
     await ready();
     const errors = await page.$$eval("[data-lab-error]", (all) =>
-      all.map((node) => [node.getAttribute("data-lab-error"), node.textContent]));
+      all.map((node) => [node.getAttribute("data-lab-error"), node.textContent, node.id]));
     check(errors.length === 1 && errors[0][0] === field && words.every((w) => errors[0][1].includes(w)),
       `${what}: the lab shows ${JSON.stringify(errors)}, not a ${field} message with ${JSON.stringify(words)}`);
-    check(await count("a[data-lab-method], #lab canvas") === 0, `${what}: something ran`);
+    if (errors.length === 1) {
+      const described = await page.$$eval(`[aria-describedby="${errors[0][2]}"]`, (all) => all.length);
+      check(errors[0][2] !== "" && described > 0, `${what}: the message is tied to no control (aria-describedby)`);
+    }
+    if (before) {
+      const now = await showing();
+      check(now.address === before.address && now.link === before.link && now.runs === before.runs &&
+        now.link === now.address, `${what}: the results, link and address were ${JSON.stringify(before)}, ` +
+        `now ${JSON.stringify(now)}`);
+    } else {
+      check(await count("a[data-lab-method], #lab canvas") === 0, `${what}: something ran`);
+    }
     check(await count('pre[data-stream="console"]') === programTables, `${what}: the programs' panels changed`);
   };
   await open("");
+  const firstShown = await showing();
+  check(firstShown.runs !== "" && firstShown.link === firstShown.address,
+    `the first experiment: ${JSON.stringify(firstShown)}`);
   const typed = [
     ["", ["none given"]], ["0", ["no step"]], ["-5", ["negative"]], ["1.5", ["not a whole number"]],
     ["abc", ["not a whole number"]], ["1000001", ["above 1000000"]],
@@ -292,11 +312,11 @@ try {
   for (const [steps, words] of typed) {
     await setControls(first.id, methods, steps, false);
     await click();
-    await expectProblem(`the typed count "${steps}"`, "steps", words);
+    await expectProblem(`the typed count "${steps}"`, "steps", words, firstShown);
   }
   await setControls(first.id, [], first.steps, false);
   await click();
-  await expectProblem("no method chosen", "methods", ["none chosen"]);
+  await expectProblem("no method chosen", "methods", ["none chosen"], firstShown);
   const hex = "ab".repeat(32);
   const links = [
     ["", "link", ["nothing after"]],
@@ -319,6 +339,18 @@ try {
     await page.evaluate((hash) => { location.hash = hash; }, `#lab?${query}`);
     await expectProblem(`the link "#lab?${query}"`, field, words);
   }
+  // A long bad value wraps inside a phone's width.
+  await page.setViewport({ width: 390, height: 844 });
+  for (const query of [`model=${first.id}&methods=${methods[0]}&steps=${"9".repeat(41)}`,
+    `model=${first.id}&methods=${methods[0]}&steps=10&sha=${"ab".repeat(40)}`]) {
+    await notReady();
+    await page.evaluate((hash) => { location.hash = hash; }, `#lab?${query}`);
+    await ready();
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    check((await problems()).length === 1 && width <= 390,
+      `at 390 px the link "#lab?${query.slice(0, 40)}…" makes the page ${width} px wide`);
+  }
+  await page.setViewport({ width: 1400, height: 900 });
   // And then the lab still runs.
   await setControls(first.id, methods, first.steps, true);
   await click();
