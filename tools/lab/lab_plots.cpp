@@ -108,12 +108,25 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     x.take(d.curve[i][0]);
     y.take(d.curve[i][1]);
   }
-  PlotWriter plot(json, "phase", "phase plane: y1 against y0, one scale", size,
-                  colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
+  // One scale shows a circle as a circle; where one range is more than 4
+  // times the other (the cubic oscillator's y1 swings 30 times as far as
+  // its y0), one scale would draw a sliver, so each axis gets its own and
+  // the title says so.
+  const double x_span = x.hi - x.lo;
+  const double y_span = y.hi - y.lo;
+  const bool one_scale = x_span <= 4 * y_span && y_span <= 4 * x_span;
+  PlotWriter plot(json, "phase",
+                  one_scale ? "phase plane: y1 against y0, one scale" : "phase plane: y1 against y0, scales differ",
+                  size, colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   Axis x_axis;
   Axis y_axis;
-  equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
-             size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  if (one_scale) {
+    equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
+               size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  } else {
+    x_axis = linear_axis(x.lo, x.hi, 0.05);
+    y_axis = linear_axis(y.lo, y.hi, 0.05);
+  }
   plot.set_axes(x_axis, y_axis, "y0", "y1");
   for (int m = 0; m < query.method_count; ++m) {
     plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
@@ -125,7 +138,7 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve[i][0], d.curve[i][1]);
   plot.end_line();
   alt.clear();
-  alt.append("Phase plane, y1 against y0 on one scale,");
+  alt.append(one_scale ? "Phase plane, y1 against y0 on one scale," : "Phase plane, y1 against y0 on scales that differ,");
   alt_span(d);
   alt.append(". ");
   char a[max_number_text + 1];
@@ -280,7 +293,8 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
                   against_h ? "error at the end against h (halved to the right)"
                             : "error at the end against right-hand-side evaluations",
                   size, colour_keys(query, against_h ? "roundoff" : nullptr));
-  plot.set_axes(log_axis(x.lo, x.hi), log_axis(e.lo, e.hi), against_h ? "h" : "evaluations", "error at the end",
+  plot.set_axes(log_axis(x.lo, x.hi), log_axis(e.lo, e.hi), against_h ? "h (smaller to the right)" : "evaluations",
+                "error at the end",
                 against_h);
   const auto at = [against_h](const ConvergenceRow& row) {
     return against_h ? row.h : static_cast<double>(row.evaluations);

@@ -453,6 +453,11 @@ TEST(LabView, SaysWhatTheWholeRunDid) {
       // At a narrow plot's few hundred samples none reaches the bottom of
       // the circle; the run's own lowest y1 is -10000 to nine digits.
       {"model=rotation&methods=runge-kutta&steps=9600", "lowest -10000, highest 10000", "lowest -9999.89505"},
+      // The cubic oscillator's y1 swings 30 times as far as its y0: one
+      // scale would draw a sliver 10 px wide. The circle keeps one.
+      {"model=cubic-oscillator&methods=runge-kutta&steps=200", "phase plane: y1 against y0, scales differ",
+       "y1 against y0, one scale"},
+      {"model=rotation&methods=euler&steps=600", "phase plane: y1 against y0, one scale", "scales differ"},
   };
   for (const auto& c : cases) {
     const std::string json = view_of(c.query, PlotSize{390, 300});
