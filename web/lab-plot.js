@@ -18,6 +18,17 @@ function path(context, item, frame, methodColours) {
   const points = item.points;
   if (points.length < 2) return;
   context.save();
+  if (points.length === 2) {
+    // A line of one point (one step on a log scale, whose start is 0 and
+    // not shown; a point between two the axes cannot show) is a dot, drawn
+    // whole even on the frame's edge, where a run's last state lies.
+    context.beginPath();
+    context.arc(points[0], points[1], 5, 0, 2 * Math.PI);
+    context.fillStyle = colourOf(item.colour, methodColours);
+    context.fill();
+    context.restore();
+    return;
+  }
   if (item.clip) {
     const [left, top, width, height] = frame;
     context.beginPath();
@@ -31,7 +42,6 @@ function path(context, item, frame, methodColours) {
   context.beginPath();
   context.moveTo(points[0], points[1]);
   for (let i = 2; i + 1 < points.length; i += 2) context.lineTo(points[i], points[i + 1]);
-  if (points.length === 2) context.lineTo(points[0], points[1]);
   context.stroke();
   context.restore();
 }

@@ -61,6 +61,13 @@ void alt_radius(const char* label, double from, double to) {
   alt.printf("%s: the radius %s from %s to %s", label, to > from ? "grows" : "shrinks", a, b);
 }
 
+// Plots narrower than this (a phone's) hold about 35 characters of title
+// (bold 14 px, about 8 px a character); wider ones take the long titles.
+constexpr int narrow_plot = 440;
+const char* fitting(PlotSize size, const char* wide, const char* narrow) {
+  return size.width < narrow_plot ? narrow : wide;
+}
+
 // "from 10 to -0.41, lowest -6.02, highest 10" for component k of a run:
 // its lowest and highest over every state, not only the plotted ones, so
 // that the words agree with the download.
@@ -116,7 +123,8 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   const double y_span = y.hi - y.lo;
   const bool one_scale = x_span <= 4 * y_span && y_span <= 4 * x_span;
   PlotWriter plot(json, "phase",
-                  one_scale ? "phase plane: y1 against y0, one scale" : "phase plane: y1 against y0, scales differ",
+                  one_scale ? fitting(size, "phase plane: y1 against y0, one scale", "phase plane, one scale")
+                            : fitting(size, "phase plane: y1 against y0, scales differ", "phase plane, scales differ"),
                   size, colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   Axis x_axis;
   Axis y_axis;
@@ -213,7 +221,9 @@ void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   }
   t.take(0);
   if (e.empty()) e.take(1);
-  PlotWriter plot(json, "error", "error against t: |(y0, y1) - truth|, log scale", size, colour_keys(query, nullptr));
+  PlotWriter plot(json, "error",
+                  fitting(size, "error against t: |(y0, y1) - truth|, log scale", "|error| against t, log scale"),
+                  size, colour_keys(query, nullptr));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), log_axis(e.lo, e.hi), "t", "error");
   for (int m = 0; m < query.method_count; ++m) {
     plot.begin_line(query.methods[m]->id, "1.5", "solid");
@@ -290,8 +300,10 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
   if (x.empty()) x.take(1);
   if (e.empty()) e.take(1);
   PlotWriter plot(json, against_h ? "convergence-h" : "convergence-evaluations",
-                  against_h ? "error at the end against h (halved to the right)"
-                            : "error at the end against right-hand-side evaluations",
+                  against_h ? fitting(size, "error at the end against h (halved to the right)",
+                                      "error at the end against h")
+                            : fitting(size, "error at the end against right-hand-side evaluations",
+                                      "end error against evaluations"),
                   size, colour_keys(query, against_h ? "roundoff" : nullptr));
   plot.set_axes(log_axis(x.lo, x.hi), log_axis(e.lo, e.hi), against_h ? "h (smaller to the right)" : "evaluations",
                 "error at the end",
@@ -368,7 +380,8 @@ void radius_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   r.take(0);
   char a[max_number_text + 1];
   char title[max_number_text + 64];
-  std::snprintf(title, sizeof title, "radius √(y0² + y1²) − %s against t", general(start, a));
+  std::snprintf(title, sizeof title, size.width < narrow_plot ? "radius − %s against t" : "radius √(y0² + y1²) − %s against t",
+                general(start, a));
   const char* method = d.query.methods[0]->id;
   PlotWriter plot(json, "radius", title, size, colour_keys(d.query, "exact"));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(r.lo, r.hi, 0.05), "t", "radius error");
@@ -399,7 +412,9 @@ void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     y1.take(run.samples[i].y[1]);
   }
   const char* method = d.query.methods[0]->id;
-  PlotWriter plot(json, "y0-y1", "y0 (solid, left) and y1 (dashed, right) against t", size,
+  PlotWriter plot(json, "y0-y1",
+                  fitting(size, "y0 (solid, left) and y1 (dashed, right) against t", "y0 solid, y1 dashed, against t"),
+                  size,
                   colour_keys(d.query, nullptr), plot_margin_right_axis);
   Axis left;
   Axis right;

@@ -455,14 +455,53 @@ TEST(LabView, SaysWhatTheWholeRunDid) {
       {"model=rotation&methods=runge-kutta&steps=9600", "lowest -10000, highest 10000", "lowest -9999.89505"},
       // The cubic oscillator's y1 swings 30 times as far as its y0: one
       // scale would draw a sliver 10 px wide. The circle keeps one.
-      {"model=cubic-oscillator&methods=runge-kutta&steps=200", "phase plane: y1 against y0, scales differ",
-       "y1 against y0, one scale"},
-      {"model=rotation&methods=euler&steps=600", "phase plane: y1 against y0, one scale", "scales differ"},
+      {"model=cubic-oscillator&methods=runge-kutta&steps=200", "phase plane, scales differ",
+       "y1 against y0 on one scale"},
+      {"model=rotation&methods=euler&steps=600", "phase plane, one scale", "scales differ"},
+      // One step of 0.5 throws the cubic oscillator to 10^9 and 10^11: its
+      // ticks are written in those powers, named in the axes' titles, not
+      // as ten-digit numbers that run into one another.
+      {"model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=1", "\"text\":\"y1 (×10¹¹)\"",
+       "\"text\":\"-200000000000\""},
+      {"model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=1", "\"text\":\"1.5\"",
+       "\"text\":\"2000000000\""},
   };
   for (const auto& c : cases) {
     const std::string json = view_of(c.query, PlotSize{390, 300});
     EXPECT_NE(json.find(c.said), std::string::npos) << c.query << ": " << json.substr(0, 2000);
     EXPECT_EQ(json.find(c.not_said), std::string::npos) << c.query;
+  }
+}
+
+// At a phone's 390 px a plot's title (bold 14 px, about 8 px a character)
+// must fit within the canvas, or it is cut at both ends.
+TEST(LabView, TitlesFitAPhonesPlot) {
+  for (const PlotSize size : {PlotSize{360, 300}, PlotSize{300, 260}}) {
+    std::vector<std::string> views = {
+        view_of("model=rotation&methods=euler,modified-euler,runge-kutta&steps=600", size),
+        view_of("model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=200", size)};
+    for (const Program* program : program_list) {
+      std::FILE* out = std::tmpfile();
+      EXPECT_TRUE(write_program_view(program->name, size, "/nonexistent", out)) << program->name;
+      std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
+      std::rewind(out);
+      json.resize(std::fread(&json[0], 1, json.size(), out));
+      std::fclose(out);
+      views.push_back(json);
+    }
+    int titles = 0;
+    for (const std::string& json : views) {
+      for (std::size_t at = json.find("\"title\":\""); at != std::string::npos;
+           at = json.find("\"title\":\"", at + 1)) {
+        const std::size_t from = at + 9;
+        const std::string title = json.substr(from, json.find('"', from) - from);
+        std::size_t characters = 0;
+        for (const char c : title) characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+        EXPECT_LE(static_cast<int>(characters) * 8, size.width - 16) << size.width << " px: " << title;
+        ++titles;
+      }
+    }
+    EXPECT_GE(titles, 12);
   }
 }
 

@@ -111,7 +111,9 @@ class PlotWriter {
             const char* rotate = nullptr);
   void segment(const char* colour, double x0, double y0, double x1, double y1, const char* dash, bool clip);
   enum class Side { bottom, left, right };
-  void draw_ticks(const Axis& axis, Side side);
+  // Draws the axis' ticks; returns the power of ten its labels are
+  // written in (0: as they are).
+  int draw_ticks(const Axis& axis, Side side);
 
   JsonOut& json_;
   PlotSize size_;

@@ -231,6 +231,11 @@ try {
   await click();
   await compareWithNative("the controls, a typed count", last.id, some, "1000");
 
+  // One step of every method: each run's error is one point on a log scale
+  // (its start's is 0), drawn, not an empty plot.
+  await open(`#lab?model=${first.id}&methods=${methods.join(",")}&steps=1`);
+  await checkPlots("one step of every method", methods);
+
   // The link with the runs' hashes, opened afresh: "yes" for each run; with
   // one hash changed, "no" for that run with both hashes shown.
   const verdicts = async () => Object.fromEntries(await page.$$eval("[data-lab-verdict]", (all) =>
