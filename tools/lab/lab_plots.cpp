@@ -325,8 +325,12 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
       plot.end_line();
       char power[32];
       order_text(against_h, one.method->order, power);
-      const ConvergenceRow& anchor = anchor_row(one);
-      plot.note(at(anchor), guide(one, anchor), power);
+      // The label halfway (in rows) between the first row and the anchor:
+      // at the anchor it lay on the round-off line where that ends the
+      // method's order, or on the frame where nothing does.
+      const int anchor_index = static_cast<int>(&anchor_row(one) - one.rows);
+      const ConvergenceRow& middle = one.rows[anchor_index / 2];
+      plot.note(at(middle), guide(one, middle), power);
     }
     for (int i = 0; i < one.count; ++i)
       if (one.rows[i].known) plot.marker(colour, at(one.rows[i]), one.rows[i].error);

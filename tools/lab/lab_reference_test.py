@@ -159,6 +159,41 @@ class LabReference(unittest.TestCase):
                 self.assertNotIn("did not load", texts)
                 self.assertEqual(texts.splitlines(), expected.splitlines())
 
+    def test_guide_labels_stand_clear_of_the_frame_and_the_roundoff_line(self):
+        # Each "∝ h⁴" (12 px text, at most 8 px a character, from its
+        # top-left corner) lies inside its plot's frame and off the dotted
+        # round-off line: at the last row round-off leaves alone it lay on
+        # that line, or on the frame where round-off ends nothing.
+        methods = ",".join(method.name for method in PLANS.methods)
+        for plan in PLANS.models():
+            for width, height in (("440", "340"), ("300", "260")):
+                query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps)
+                result = lab("--references", self.folder, "view", query, width, height)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for plot in json.loads(result.stdout)["plots"]:
+                    if not plot["id"].startswith("convergence"):
+                        continue
+                    left, top, frame_width, frame_height = plot["frame"]
+                    lines = [item["points"] for item in plot["items"]
+                             if item["kind"] == "path" and item["colour"] == "roundoff"]
+                    labels = [item for item in plot["items"] if item["kind"] == "text" and "∝" in item["text"]]
+                    self.assertEqual(len(labels), len(PLANS.methods))
+                    for label in labels:
+                        x0, y0 = label["x"], label["y"]
+                        x1, y1 = x0 + 8 * len(label["text"]), y0 + 14
+                        where = "%s, %s px, %s: %s at (%s, %s)" % (plan.model, width, plot["id"], label["text"],
+                                                                    x0, y0)
+                        self.assertTrue(left <= x0 and x1 <= left + frame_width and top <= y0 and
+                                        y1 <= top + frame_height, "outside the frame: " + where)
+                        for points in lines:
+                            for (ax, ay), (bx, by) in zip(zip(points[0::2], points[1::2]),
+                                                          zip(points[2::2], points[3::2])):
+                                steps = int(max(abs(bx - ax), abs(by - ay)) * 2) + 1
+                                for i in range(steps + 1):
+                                    px, py = ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps
+                                    self.assertFalse(x0 - 2 <= px <= x1 + 2 and y0 - 2 <= py <= y1 + 2,
+                                                     "on the round-off line: " + where)
+
     def test_the_study_is_the_comparison_studys(self):
         # The same rows, each of its numbers as the comparison study prints
         # it: the lab's truths (its own cos and sin, the shipped reference)
