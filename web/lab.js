@@ -352,8 +352,12 @@ class Lab {
     const { blob, sha256 } = await this.worker.ask("trajectory",
       ["trajectory", run.method, view.model, view.steps, "--progress"], (progress) => {
         if (!current()) return;
-        run.progress.max = progress.max;
-        run.progress.value = progress.value;
+        if (progress.value === null) {
+          run.progress.removeAttribute("value");
+        } else {
+          run.progress.max = progress.max;
+          run.progress.value = progress.value;
+        }
         run.note.textContent = ` ${progress.text}`;
       });
     if (!current()) return sha256;

@@ -82,12 +82,31 @@ void alt_component(const LabRun& run, int k) {
              general(lowest, c), general(highest, e));
 }
 
+// The order the methods' lines are drawn in: the least accurate (lowest
+// order) first, the most accurate last and on top, so that Runge-Kutta's
+// line shows over the others' where they coincide; ties in the query's
+// order. The truth, dashed, is drawn over them all.
+struct DrawingOrder {
+  int count = 0;
+  int methods[max_lab_methods];
+  explicit DrawingOrder(const LabQuery& query) {
+    for (int m = 0; m < query.method_count; ++m) {
+      int at = count++;
+      while (at > 0 && query.methods[methods[at - 1]]->order > query.methods[m]->order) {
+        methods[at] = methods[at - 1];
+        --at;
+      }
+      methods[at] = m;
+    }
+  }
+};
+
 // Where runs coincide on a plot (a fine step, or methods that agree to a
-// pixel), each shows as a border around the next: the first method's line
-// is the widest, each next one 2 pixels narrower, the last 1.5 wide.
-const char* line_width(const LabQuery& query, int m) {
+// pixel), each shows as a border around the next: the line drawn first is
+// the widest, each next one 2 pixels narrower, the last 1.5 wide.
+const char* line_width(const LabQuery& query, int drawn) {
   static const char* const widths[] = {"1.5", "3.5", "5.5", "7.5", "9.5"};
-  const int from_last = query.method_count - 1 - m;
+  const int from_last = query.method_count - 1 - drawn;
   return widths[from_last < 4 ? from_last : 4];
 }
 
@@ -136,8 +155,10 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     y_axis = linear_axis(y.lo, y.hi, 0.05);
   }
   plot.set_axes(x_axis, y_axis, "y0", "y1");
-  for (int m = 0; m < query.method_count; ++m) {
-    plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
+  const DrawingOrder order(query);
+  for (int drawn = 0; drawn < order.count; ++drawn) {
+    const int m = order.methods[drawn];
+    plot.begin_line(query.methods[m]->id, line_width(query, drawn), "solid");
     for (int i = 0; i < d.picks.sample_count; ++i) plot.point(d.runs[m].samples[i].y[0], d.runs[m].samples[i].y[1]);
     plot.end_line();
   }
@@ -188,8 +209,10 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   PlotWriter plot(json, id, k == 0 ? "y0 against t" : "y1 against t", size,
                   colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(y.lo, y.hi, 0.05), "t", id);
-  for (int m = 0; m < query.method_count; ++m) {
-    plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
+  const DrawingOrder order(query);
+  for (int drawn = 0; drawn < order.count; ++drawn) {
+    const int m = order.methods[drawn];
+    plot.begin_line(query.methods[m]->id, line_width(query, drawn), "solid");
     for (int i = 0; i < d.picks.sample_count; ++i) plot.point(d.runs[m].samples[i].t, d.runs[m].samples[i].y[k]);
     plot.end_line();
   }
@@ -225,7 +248,9 @@ void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
                   fitting(size, "error against t: |(y0, y1) - truth|, log scale", "|error| against t, log scale"),
                   size, colour_keys(query, nullptr));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), log_axis(e.lo, e.hi), "t", "error");
-  for (int m = 0; m < query.method_count; ++m) {
+  const DrawingOrder order(query);
+  for (int drawn = 0; drawn < order.count; ++drawn) {
+    const int m = order.methods[drawn];
     plot.begin_line(query.methods[m]->id, "1.5", "solid");
     for (int i = 0; i < d.picks.sample_count; ++i) {
       const LabState& s = d.runs[m].samples[i];

@@ -473,6 +473,29 @@ TEST(LabView, SaysWhatTheWholeRunDid) {
   }
 }
 
+// Where lines coincide the last drawn shows: Runge-Kutta's goes over the
+// Euler methods' whatever the order they were chosen in (the widest
+// first), and the truth, dashed, over all.
+TEST(LabView, TheMostAccurateLineIsDrawnLastBeneathTheTruth) {
+  const std::string json =
+      view_of("model=rotation&methods=runge-kutta,modified-euler,euler&steps=600", PlotSize{440, 340});
+  for (const char* plot : {"\"id\":\"phase\"", "\"id\":\"y0\"", "\"id\":\"y1\""}) {
+    const std::size_t from = json.find(plot);
+    const std::size_t to = json.find("\"alt\":", from);
+    ASSERT_NE(from, std::string::npos) << plot;
+    const std::string items = json.substr(from, to - from);
+    const std::size_t euler = items.find("\"kind\":\"path\",\"colour\":\"euler\"");
+    const std::size_t modified = items.find("\"kind\":\"path\",\"colour\":\"modified-euler\"");
+    const std::size_t runge_kutta = items.find("\"kind\":\"path\",\"colour\":\"runge-kutta\"");
+    const std::size_t exact = items.find("\"kind\":\"path\",\"colour\":\"exact\"");
+    EXPECT_LT(euler, modified) << plot;
+    EXPECT_LT(modified, runge_kutta) << plot;
+    EXPECT_LT(runge_kutta, exact) << plot;
+    EXPECT_NE(exact, std::string::npos) << plot;
+    EXPECT_NE(items.find("\"colour\":\"runge-kutta\",\"width\":1.5,"), std::string::npos) << plot;
+  }
+}
+
 // At a phone's 390 px a plot's title (bold 14 px, about 8 px a character)
 // must fit within the canvas, or it is cut at both ends.
 TEST(LabView, TitlesFitAPhonesPlot) {

@@ -362,14 +362,27 @@ try {
   check((await problems()).length === 0 && await count("a[data-lab-method]") === methods.length,
     "after the bad input the lab does not run again");
 
-  // A long run shows its progress while it writes its "1.txt".
+  // A long run shows its progress while it writes its "1.txt", then says
+  // that it takes the hash, and only then is ready: each phase as it is.
   await setControls(first.id, [methods[0]], choices.most, false);
   await notReady();
+  await page.evaluate(() => {
+    window.labNotes = [];
+    new MutationObserver(() => {
+      const note = document.querySelector("#lab .lab-results progress + *");
+      if (note && window.labNotes[window.labNotes.length - 1] !== note.textContent) window.labNotes.push(note.textContent);
+    }).observe(document.getElementById("lab"), { subtree: true, childList: true, characterData: true });
+  });
   await page.$eval("[data-lab-run]", (button) => button.click());
   await page.waitForFunction(() => document.body.dataset.labReady === "1" ||
     Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), { timeout: 180000 });
   check(await page.evaluate(() => document.body.dataset.labReady) !== "1", "a long run showed no progress");
   await ready();
+  const notes = await page.evaluate(() => window.labNotes);
+  const written = notes.findIndex((note) => /(\d+) of \1 rows/.test(note));
+  const hashing = notes.findIndex((note) => note.includes("taking its SHA-256"));
+  check(written >= 0 && hashing > written,
+    `a long run's phases: ${JSON.stringify(notes.slice(-3))}, not the rows written and then the hash`);
   await page.$eval("[data-lab-copy]", (button) => button.click());
   await page.waitForFunction(() => document.querySelector(".lab-link [role=status]").textContent !== "");
 
