@@ -302,7 +302,12 @@ class Lab {
     const results = element("div");
     results.append(element("p", { "data-lab-about": "" }, view.about),
       element("p", { "data-lab-step": "" }, view.step),
+      element("p", { "data-lab-truth-plain": "" }, view.truth_plain));
+    // The detail behind the plain sentence, for whoever asks.
+    const known = element("details", { class: "lab-known" });
+    known.append(element("summary", {}, "how is this known?"),
       element("p", { "data-lab-truth": "" }, `Errors against ${view.truth}`));
+    results.append(known);
     const legend = element("p", { class: "lab-legend" });
     for (const run of view.runs) {
       legend.append(element("span", { class: "swatch", style: `background: ${colourOf(run.method, this.colours)}` }),

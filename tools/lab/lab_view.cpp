@@ -249,6 +249,7 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
   field_from_text(json, "step");
   truth_text(h);
   field_from_text(json, "truth");
+  json.field("truth_plain", data.truth.plain);
   write_runs(json, errors);
   if (errors) {
     convergence_table(data.series, query.method_count, data.lab, text);

@@ -149,6 +149,14 @@ try {
       check(await text("pre[data-lab-convergence]") === lab("convergence", model, chosen.join(",")).toString(),
         `${what}: the convergence table is not the native one`);
     }
+    // What the errors are measured against: one plain sentence first, the
+    // detail behind "how is this known?", closed until asked for.
+    const truth = await page.evaluate(() => ({
+      plain: document.querySelector("#lab [data-lab-truth-plain]")?.textContent,
+      closed: document.querySelector("#lab details.lab-known")?.open === false,
+      detail: document.querySelector("#lab details.lab-known [data-lab-truth]")?.textContent }));
+    check(truth.plain === shown.truth_plain && truth.closed && truth.detail === `Errors against ${shown.truth}`,
+      `${what}: what the errors are measured against reads ${JSON.stringify(truth)}`);
     await checkPlots(what, chosen);
     // No plot draws more points than its frame has pixels across.
     for (const plot of shown.plots) {
