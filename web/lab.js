@@ -349,6 +349,21 @@ class Lab {
       box.append(element("pre", { "data-lab-convergence": "" }, view.convergence));
       results.append(box);
     }
+    if (view.stability) {
+      results.append(element("h3", {}, "Stability: where each method keeps a step from growing"),
+        element("p", { "data-lab-stability-about": "" }, view.stability.about));
+      const list = element("ul", { class: "lab-stability" });
+      for (const verdict of view.stability.verdicts) {
+        const run = view.runs.find((r) => r.method === verdict.method);
+        const item = element("li");
+        item.append(element("span", { class: "swatch", style: `background: ${colourOf(verdict.method, this.colours)}` }),
+          ` ${run ? run.label : verdict.method}: `,
+          element("span", { "data-lab-stability": "", "data-lab-method": verdict.method, "data-lab-z": verdict.z },
+            verdict.text));
+        list.append(item);
+      }
+      results.append(list);
+    }
     this.results.replaceChildren(results);
     return runs;
   }

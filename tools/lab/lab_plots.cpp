@@ -7,6 +7,7 @@
 #include "harness/number_format.hpp"
 #include "number_texts.hpp"
 #include "program_texts.hpp"
+#include "stability_view.hpp"
 #include "text_buffer.hpp"
 
 namespace {
@@ -479,12 +480,109 @@ void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size) 
   }
 }
 
+// The boundary |R(z)| = 1 of a method's stability region within the
+// window, by marching squares over a grid of cells: each cell whose
+// corners lie on both sides gets the segment between the points where
+// |R|² - 1 changes sign along its edges, found by linear interpolation.
+void region_boundary(PlotWriter& plot, const Method& method, double re_lo, double re_hi, double im_lo,
+                     double im_hi) {
+  constexpr int cells = 120;
+  static double g[cells + 1][cells + 1];
+  const auto re_at = [&](int i) { return re_lo + (re_hi - re_lo) * i / cells; };
+  const auto im_at = [&](int j) { return im_lo + (im_hi - im_lo) * j / cells; };
+  for (int i = 0; i <= cells; ++i) {
+    for (int j = 0; j <= cells; ++j) {
+      const Complex r = stability_factor(method, Complex{re_at(i), im_at(j)});
+      g[i][j] = r.re * r.re + r.im * r.im - 1;
+    }
+  }
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      // The cell's corners counterclockwise from its lower left, and the
+      // crossings on its four edges in that order.
+      const int ci[4] = {i, i + 1, i + 1, i};
+      const int cj[4] = {j, j, j + 1, j + 1};
+      double cross_re[4];
+      double cross_im[4];
+      int crossings = 0;
+      for (int e = 0; e < 4; ++e) {
+        const double a = g[ci[e]][cj[e]];
+        const double b = g[ci[(e + 1) % 4]][cj[(e + 1) % 4]];
+        if ((a <= 0) == (b <= 0)) continue;
+        const double f = a / (a - b);
+        const double a_re = re_at(ci[e]);
+        const double a_im = im_at(cj[e]);
+        cross_re[crossings] = a_re + (re_at(ci[(e + 1) % 4]) - a_re) * f;
+        cross_im[crossings] = a_im + (im_at(cj[(e + 1) % 4]) - a_im) * f;
+        ++crossings;
+      }
+      for (int k = 0; k + 1 < crossings; k += 2) {
+        plot.begin_line(method.id, "2", "solid");
+        plot.point(cross_re[k], cross_im[k]);
+        plot.point(cross_re[k + 1], cross_im[k + 1]);
+        plot.end_line();
+      }
+    }
+  }
+}
+
+// Each chosen method's region |R(z)| <= 1 in the plane of z = hλ, the
+// experiment's z ringed: a window that holds every region (classical
+// Runge-Kutta's reaches -2.79 on the real axis and ±2.83 on the imaginary
+// one) and the ringed z.
+void stability_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
+  const LabQuery& query = d.query;
+  Complex z[2];
+  experiment_z(d, z);
+  Range re;
+  Range im;
+  re.take(-3.2);
+  re.take(1);
+  im.take(-3.2);
+  im.take(3.2);
+  for (const Complex& one : z) {
+    re.take(one.re);
+    im.take(one.im);
+  }
+  PlotWriter plot(json, "stability", fitting(size, "stability: |R(z)| ≤ 1 where z = hλ", "stability, z = hλ"), size,
+                  colour_keys(query, nullptr));
+  Axis x_axis;
+  Axis y_axis;
+  equal_axes(re.lo, re.hi, im.lo, im.hi, size.width - plot_margin_left - plot_margin_right,
+             size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  plot.set_axes(x_axis, y_axis, "Re z", "Im z");
+  for (int m = 0; m < query.method_count; ++m) {
+    if (stability_known(*query.methods[m])) {
+      region_boundary(plot, *query.methods[m], x_axis.lo, x_axis.hi, y_axis.lo, y_axis.hi);
+    }
+  }
+  for (const Complex& one : z) plot.marker("this-run", one.re, one.im);
+  alt.clear();
+  alt.append("Stability regions |R(z)| ≤ 1 in the plane of z = hλ, each method's boundary in its colour; the "
+             "experiment's z ringed:");
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  alt.printf(" %s", general(z[0].re, a));
+  alt.printf(" ± %si.", general(z[0].im < 0 ? -z[0].im : z[0].im, b));
+  for (int m = 0; m < query.method_count; ++m) {
+    if (!stability_known(*query.methods[m])) continue;
+    const StabilityVerdict v0 = stability_at(*query.methods[m], z[0]);
+    const StabilityVerdict v1 = stability_at(*query.methods[m], z[1]);
+    const Region where = v1.factor > v0.factor ? v1.where : v0.where;
+    alt.printf(" %s: %s.", query.methods[m]->label,
+               where == Region::inside ? "inside" : where == Region::on ? "on the boundary" : "outside");
+  }
+  plot.finish(alt.text());
+}
+
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
   phase_plot(json, data, size);
   component_plot(json, data, size, 0);
   component_plot(json, data, size, 1);
-  if (data.truth.kind == TruthKind::none) return;
-  error_plot(json, data, size);
-  convergence_plot(json, data, size, true);
-  convergence_plot(json, data, size, false);
+  if (data.truth.kind != TruthKind::none) {
+    error_plot(json, data, size);
+    convergence_plot(json, data, size, true);
+    convergence_plot(json, data, size, false);
+  }
+  stability_plot(json, data, size);
 }

@@ -33,6 +33,7 @@
 #include "number_texts.hpp"
 #include "plot.hpp"
 #include "run_table.hpp"
+#include "stability.hpp"
 #include "tools/experiment.hpp"
 #include "tools/file_rows.hpp"
 #include "tools/program_list.hpp"
@@ -426,6 +427,70 @@ TEST(JsonOut, EscapesWhatAStringCannotHoldAndSeparatesValues) {
             "{\"a\":\"x\",\"b\":[-3,12.3,-0.3,true],\"c\":7}");
 }
 
+const Method& method_named(const char* id) {
+  for (const Program* program : program_list)
+    if (std::strcmp(program->method->id, id) == 0) return *program->method;
+  ADD_FAILURE() << "no method " << id;
+  return *(*program_list.begin())->method;
+}
+
+// Where z = hλ lies for each method, against the closed forms of R:
+// |1 + z| for explicit Euler, and the regions' known edges.
+TEST(Stability, VerdictsAtKnownZ) {
+  const struct {
+    const char* method;
+    Complex z;
+    Region where;
+    double factor;  // |R(z)|, worked out by hand; 0: not checked
+  } cases[] = {
+      // Explicit Euler on the imaginary axis: |1 + 0.1i| = √1.01 > 1.
+      {"euler", {0, 0.1}, Region::outside, 1.004987562112089},
+      {"euler", {-0.5, 0}, Region::inside, 0.5},
+      {"euler", {-2.5, 0}, Region::outside, 1.5},
+      // Its disc's edge, exactly: |1 + (-2)| = 1 and |1 + 0| = 1.
+      {"euler", {-2, 0}, Region::on, 1},
+      {"euler", {0, 0}, Region::on, 1},
+      // Modified Euler: |1 + z + z²/2| at z = -2 is 1; at iy it is
+      // √(1 + y⁴/4) > 1.
+      {"modified-euler", {-2, 0}, Region::on, 1},
+      {"modified-euler", {0, 1}, Region::outside, 1.118033988749895},
+      // Classical Runge-Kutta crosses the imaginary axis at 2√2 ≈ 2.83.
+      {"runge-kutta", {0, 2.5}, Region::inside, 0},
+      {"runge-kutta", {0, 3}, Region::outside, 0},
+      {"runge-kutta", {-2.7, 0}, Region::inside, 0},
+      {"runge-kutta", {-2.8, 0}, Region::outside, 0},
+  };
+  for (const auto& c : cases) {
+    const Method& method = method_named(c.method);
+    ASSERT_TRUE(stability_known(method)) << c.method;
+    const StabilityVerdict v = stability_at(method, c.z);
+    EXPECT_EQ(v.where, c.where) << c.method << " at " << c.z.re << " + " << c.z.im << "i";
+    if (c.factor != 0) {
+      EXPECT_NEAR(v.factor, c.factor, 1e-15) << c.method << " at " << c.z.re << " + " << c.z.im << "i";
+    }
+  }
+}
+
+// The rotation's linearisation is itself: λ = ±i, exactly, from the
+// model's own right-hand side; the cubic oscillator's at (10, 0) is
+// y1' = -(0.15 y1 + (2 + 0.6·100) y0)/0.01: λ = -7.5 ± √6143.75 i.
+TEST(Stability, EigenvaluesOfTheModelsLinearisations) {
+  for (const Program* program : program_list) {
+    Complex lambda[2];
+    const LabModel lab = lab_model(*program->model);
+    linearisation_eigenvalues(program->model->rhs, 0, lab.plan.y_init, lambda);
+    if (std::strcmp(program->model->id, "rotation") == 0) {
+      EXPECT_EQ(lambda[0].re, 0);
+      EXPECT_EQ(lambda[0].im, 1);
+      EXPECT_EQ(lambda[1].im, -1);
+    } else {
+      EXPECT_NEAR(lambda[0].re, -7.5, 1e-6) << program->name;
+      EXPECT_NEAR(lambda[0].im, std::sqrt(6143.75), 1e-6) << program->name;
+      EXPECT_EQ(lambda[1].im, -lambda[0].im);
+    }
+  }
+}
+
 // The view of an experiment, as the page gets it, without references.
 std::string view_of(const char* query, PlotSize size) {
   std::FILE* out = std::tmpfile();
@@ -465,6 +530,16 @@ TEST(LabView, SaysWhatTheWholeRunDid) {
        "\"text\":\"-200000000000\""},
       {"model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=1", "\"text\":\"1.5\"",
        "\"text\":\"2000000000\""},
+      // The rotation's z = ±ih lies outside explicit Euler's disc at every
+      // h: the circle spirals out by √(1 + h²) a step.
+      {"model=rotation&methods=euler&steps=600",
+       "\"text\":\"outside: each step multiplies the radius by |R(z)| = 1.0000548296324172 > 1, so the circle "
+       "spirals out\"",
+       "inside"},
+      // Runge-Kutta's |R(ih)| is just below 1 at 600 steps: the circle
+      // spirals in, by 1e-14 a step.
+      {"model=rotation&methods=runge-kutta&steps=600", "\"text\":\"inside: each step multiplies the radius by",
+       "outside"},
   };
   for (const auto& c : cases) {
     const std::string json = view_of(c.query, PlotSize{390, 300});

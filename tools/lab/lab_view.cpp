@@ -12,6 +12,7 @@
 #include "number_texts.hpp"
 #include "program_texts.hpp"
 #include "run_table.hpp"
+#include "stability_view.hpp"
 #include "tools/experiment.hpp"
 #include "tools/hex_float.hpp"
 #include "tools/program_list.hpp"
@@ -255,6 +256,7 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
     convergence_table(data.series, query.method_count, data.lab, text);
     field_from_text(json, "convergence");
   }
+  write_stability(json, data, text);
   json.key("plots");
   json.begin_array();
   write_lab_plots(json, data, size);

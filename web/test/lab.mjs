@@ -157,6 +157,13 @@ try {
       detail: document.querySelector("#lab details.lab-known [data-lab-truth]")?.textContent }));
     check(truth.plain === shown.truth_plain && truth.closed && truth.detail === `Errors against ${shown.truth}`,
       `${what}: what the errors are measured against reads ${JSON.stringify(truth)}`);
+    // Each chosen method's stability verdict, at the view's z, in words
+    // that begin with where z lies.
+    const stability = await page.$$eval("[data-lab-stability]", (all) =>
+      all.map((node) => [node.dataset.labMethod, node.dataset.labZ, node.textContent]));
+    check(JSON.stringify(stability) === JSON.stringify(shown.stability.verdicts.map((v) => [v.method, v.z, v.text])) &&
+      stability.length === chosen.length && stability.every(([, , words]) => /^(inside|on|outside): /.test(words)),
+    `${what}: the stability verdicts read ${JSON.stringify(stability)}`);
     await checkPlots(what, chosen);
     // No plot draws more points than its frame has pixels across.
     for (const plot of shown.plots) {
