@@ -7,6 +7,7 @@ const fonts = { title: "bold 14px system-ui, sans-serif", label: "12px system-ui
 // The colours of what is not a method's; a method's come from the figures'
 // colours (lab.json).
 const fixedColours = { exact: "#7f7f7f", roundoff: "#000000", axis: "#555555", grid: "#e6e6e6", "this-run": "#000000",
+  field: "#b8b8b8",
   // The table checker's differences, a column each.
   "column-t": "#2b8a3e", "column-y0": "#1f5fbf", "column-y1": "#d9480f" };
 
@@ -78,7 +79,8 @@ function text(context, item) {
 // CSS pixel (its scale) in data attributes for whoever checks what it
 // drew. Its backing store has a device pixel for each of the screen's, so
 // that lines and text stay sharp on a phone or a projector.
-export function drawPlot(plot, methodColours) {
+// `options.field` false leaves out the direction field's marks.
+export function drawPlot(plot, methodColours, options = {}) {
   const canvas = document.createElement("canvas");
   const scale = Math.max(1, Math.ceil(window.devicePixelRatio || 1));
   canvas.width = plot.width * scale;
@@ -96,6 +98,7 @@ export function drawPlot(plot, methodColours) {
   context.fillStyle = "#ffffff";
   context.fillRect(0, 0, plot.width, plot.height);
   for (const item of plot.items) {
+    if (item.colour === "field" && options.field === false) continue;
     if (item.kind === "path") path(context, item, plot.frame, methodColours);
     else if (item.kind === "marker") marker(context, item, methodColours);
     else if (item.kind === "text") text(context, item);

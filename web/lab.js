@@ -319,9 +319,25 @@ class Lab {
         "ringed: this run");
     }
     results.append(legend);
+    // The direction field behind the phase plane, shown or hidden; hiding
+    // it redraws that plot from the same items, without the field's.
+    const fieldBox = element("input", { type: "checkbox", "data-lab-field": "" });
+    fieldBox.checked = this.showField !== false;
+    const fieldLabel = element("label", { class: "lab-field" });
+    fieldLabel.append(fieldBox, " direction field in the phase plane (the slopes (y0′, y1′) of the model)");
     const plots = element("div", { class: "lab-plots" });
-    for (const plot of view.plots) plots.append(drawPlot(plot, this.colours));
-    results.append(plots);
+    const canvases = view.plots.map((plot) => drawPlot(plot, this.colours, { field: fieldBox.checked }));
+    plots.append(...canvases);
+    fieldBox.addEventListener("change", () => {
+      this.showField = fieldBox.checked;
+      view.plots.forEach((plot, i) => {
+        if (!plot.items.some((item) => item.colour === "field")) return;
+        const redrawn = drawPlot(plot, this.colours, { field: fieldBox.checked });
+        canvases[i].replaceWith(redrawn);
+        canvases[i] = redrawn;
+      });
+    });
+    results.append(fieldLabel, plots);
     const runs = [];
     for (const run of view.runs) {
       const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });

@@ -156,6 +156,20 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     y_axis = linear_axis(y.lo, y.hi, 0.05);
   }
   plot.set_axes(x_axis, y_axis, "y0", "y1");
+  // The direction field behind the runs: the model's own right-hand side
+  // at t = 0 (both models are autonomous) on a grid of about one mark per
+  // 24 pixels, each mark 12 pixels long along the slope (y0', y1').
+  const int across = static_cast<int>((size.width - plot_margin_left - plot_margin_right) / 24);
+  const int down = static_cast<int>((size.height - plot_margin_top - plot_margin_bottom) / 24);
+  for (int i = 0; i < across; ++i) {
+    for (int j = 0; j < down; ++j) {
+      const State y = {x_axis.lo + (x_axis.hi - x_axis.lo) * (i + 0.5) / across,
+                       y_axis.lo + (y_axis.hi - y_axis.lo) * (j + 0.5) / down};
+      State slope;
+      query.model->rhs(0, y, slope);
+      plot.direction(y[0], y[1], slope[0], slope[1], 12);
+    }
+  }
   const DrawingOrder order(query);
   for (int drawn = 0; drawn < order.count; ++drawn) {
     const int m = order.methods[drawn];

@@ -8,6 +8,7 @@ for). Needs the lab in $SLOPES_LAB, the runs tool in $SLOPES_RUNS, and
 mpmath in this python3.
 """
 import json
+import math
 import os
 import re
 import shutil
@@ -193,6 +194,35 @@ class LabReference(unittest.TestCase):
                                     px, py = ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps
                                     self.assertFalse(x0 - 2 <= px <= x1 + 2 and y0 - 2 <= py <= y1 + 2,
                                                      "on the round-off line: " + where)
+
+    def test_the_direction_field_follows_each_models_right_hand_side(self):
+        # On the rotation every slope (-y1, y0) is at right angles to the
+        # radius, which one scale keeps on the screen; on the cubic
+        # oscillator y0' = y1, so a mark points right above y1 = 0 and left
+        # below it. Marks within 30 px of the origin are left out of the
+        # first check: there a tenth of a pixel turns them visibly.
+        methods = ",".join(method.name for method in PLANS.methods)
+        for plan in PLANS.models():
+            query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps)
+            result = lab("--references", self.folder, "view", query, "440", "340")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            phase = json.loads(result.stdout)["plots"][0]
+            texts = [item for item in phase["items"] if item["kind"] == "text"]
+            x_zero = next(item["x"] for item in texts if item["text"] == "0" and item["baseline"] == "top")
+            y_zero = next(item["y"] for item in texts if item["text"] == "0" and item["align"] == "right")
+            marks = [item["points"] for item in phase["items"] if item["kind"] == "path" and item["colour"] == "field"]
+            self.assertGreater(len(marks), 50, plan.model)
+            for x0, y0, x1, y1 in marks:
+                dx, dy = x1 - x0, y1 - y0
+                self.assertAlmostEqual(math.hypot(dx, dy), 12, delta=0.2)
+                mx, my = (x0 + x1) / 2 - x_zero, (y0 + y1) / 2 - y_zero
+                with self.subTest(model=plan.model, mark=(x0, y0, x1, y1)):
+                    if plan.model == rotation_errors.MODEL:
+                        if math.hypot(mx, my) > 30:
+                            self.assertLess(abs(mx * dx + my * dy) / (math.hypot(mx, my) * 12), 0.03)
+                    elif abs(my) > 2:
+                        # Above the axis on the screen is y1 > 0.
+                        self.assertEqual(dx > 0, my < 0)
 
     def test_the_study_is_the_comparison_studys(self):
         # The same rows, each of its numbers as the comparison study prints

@@ -385,6 +385,19 @@ void PlotWriter::marker(const char* colour, double x, double y) {
   json_.end_object();
 }
 
+void PlotWriter::direction(double x, double y, double dx, double dy, double length) {
+  if (!shows(x_, x) || !shows(y_, y)) return;
+  const double px = dx * ((x_.to - x_.from) / (x_.hi - x_.lo));
+  const double py = dy * ((y_.to - y_.from) / (y_.hi - y_.lo));
+  const double norm = std::sqrt(px * px + py * py);
+  if (!(norm > 0) || !std::isfinite(norm)) return;
+  const double ux = px / norm * (length / 2);
+  const double uy = py / norm * (length / 2);
+  const double cx = x_pixel(x);
+  const double cy = y_pixel(y);
+  segment("field", cx - ux, cy - uy, cx + ux, cy + uy, "solid", true);
+}
+
 void PlotWriter::note(double x, double y, const char* words) {
   if (!shows(x_, x) || !shows(y_, y)) return;
   text(x_pixel(x) + 4, y_pixel(y) + 4, "left", "top", words, "label");

@@ -246,6 +246,17 @@ try {
   await click();
   await compareWithNative("the controls, a typed count", last.id, some, "1000");
 
+  // The direction field: its grey marks in the phase plane, gone when
+  // the box is cleared, back when it is ticked.
+  const fieldPixels = async () => (await plotColours(page, "#lab", { field: "#b8b8b8" }))
+    .find(({ plot }) => plot === "phase").counts.field;
+  const withField = await fieldPixels();
+  await page.$eval("[data-lab-field]", (box) => box.click());
+  const withoutField = await fieldPixels();
+  await page.$eval("[data-lab-field]", (box) => box.click());
+  check(withField > 200 && withoutField < 20 && await fieldPixels() === withField,
+    `the direction field: ${withField} grey pixels shown, ${withoutField} hidden`);
+
   // One step of every method: each run's error is one point on a log scale
   // (its start's is 0), drawn, not an empty plot.
   await open(`#lab?model=${first.id}&methods=${methods.join(",")}&steps=1`);
