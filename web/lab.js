@@ -8,7 +8,7 @@
 // and, in a shared link, &sha=METHOD:HASH,... Opening such an address runs
 // it and says whether this run gave the same bytes as the link.
 import { fileBytes, fileJson, startWorker } from "./assets.js";
-import { colourOf, drawPlot } from "./lab-plot.js";
+import { colourOf, drawPlot, plotSvg } from "./lab-plot.js";
 import { plotSizeFor } from "./plot-size.js";
 import { layOutTable } from "./table-text.js";
 
@@ -327,9 +327,18 @@ class Lab {
     fieldLabel.append(fieldBox, " direction field in the phase plane (the slopes (y0′, y1′) of the model)");
     const plots = element("div", { class: "lab-plots" });
     const canvases = view.plots.map((plot) => drawPlot(plot, this.colours, { field: fieldBox.checked }));
-    plots.append(...canvases);
+    canvases.forEach((canvas, i) => {
+      const figure = element("figure", { class: "lab-figure" });
+      figure.append(canvas, this.exportLinks(view, view.plots[i], () => fieldBox.checked));
+      plots.append(figure);
+    });
     fieldBox.addEventListener("change", () => {
       this.showField = fieldBox.checked;
+      // A figure saved from now on shows the plot as it is now.
+      for (const link of plots.querySelectorAll("a[data-lab-export]")) {
+        link.dataset.ready = "0";
+        link.href = "#";
+      }
       view.plots.forEach((plot, i) => {
         if (!plot.items.some((item) => item.colour === "field")) return;
         const redrawn = drawPlot(plot, this.colours, { field: fieldBox.checked });
@@ -382,6 +391,45 @@ class Lab {
     }
     this.results.replaceChildren(results);
     return runs;
+  }
+
+  // "PNG · SVG" under a plot: the PNG at twice the plot's pixels (for a
+  // slide or a projector), the SVG item for item; each made when it is
+  // first asked for, and named after the experiment and the plot.
+  exportLinks(view, plot, field) {
+    const links = element("p", { class: "lab-export" });
+    const name = `${view.model}-${view.steps}-${plot.id}`;
+    const make = {
+      png: () => new Promise((resolve) => {
+        drawPlot(plot, this.colours, { field: field(), scale: 2 }).toBlob(resolve, "image/png");
+      }),
+      svg: async () => new Blob([plotSvg(plot, this.colours, { field: field() })], { type: "image/svg+xml" }),
+    };
+    for (const kind of ["png", "svg"]) {
+      const link = element("a", { href: "#", download: `${name}.${kind}`, "data-lab-export": kind,
+        "data-lab-plot": plot.id, "aria-label": `save the plot "${plot.title}" as ${kind.toUpperCase()}` },
+      kind.toUpperCase());
+      // Made as a pointer or the keyboard reaches the link, so that the
+      // click finds it ready; a click that comes first waits for it.
+      const prepare = async () => {
+        if (link.dataset.ready === "1" || link.dataset.ready === "making") return;
+        link.dataset.ready = "making";
+        const url = URL.createObjectURL(await make[kind]());
+        if (link.dataset.ready !== "making") return URL.revokeObjectURL(url);
+        link.href = url;
+        link.dataset.ready = "1";
+      };
+      for (const event of ["pointerenter", "focus", "touchstart"]) link.addEventListener(event, prepare);
+      link.addEventListener("click", async (event) => {
+        if (link.dataset.ready === "1") return;
+        event.preventDefault();
+        await prepare();
+        while (link.dataset.ready === "making") await new Promise((resolve) => { setTimeout(resolve, 20); });
+        if (link.dataset.ready === "1") link.click();
+      });
+      links.append(link, kind === "png" ? " · " : "");
+    }
+    return links;
   }
 
   async download(view, run, linkHash, current) {

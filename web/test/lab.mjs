@@ -247,15 +247,43 @@ try {
   await compareWithNative("the controls, a typed count", last.id, some, "1000");
 
   // The direction field: its grey marks in the phase plane, gone when
-  // the box is cleared, back when it is ticked.
+  // the box is cleared, back when it is ticked (the dashed truth's soft
+  // edges hold greys of that shade too: the field's are counted as the
+  // difference).
   const fieldPixels = async () => (await plotColours(page, "#lab", { field: "#b8b8b8" }))
     .find(({ plot }) => plot === "phase").counts.field;
   const withField = await fieldPixels();
   await page.$eval("[data-lab-field]", (box) => box.click());
   const withoutField = await fieldPixels();
   await page.$eval("[data-lab-field]", (box) => box.click());
-  check(withField > 200 && withoutField < 20 && await fieldPixels() === withField,
+  check(withField > withoutField + 300 && await fieldPixels() === withField,
     `the direction field: ${withField} grey pixels shown, ${withoutField} hidden`);
+
+  // Each plot saved as PNG at twice its pixels and as SVG that parses and
+  // holds its title, named after the experiment and the plot.
+  const viewNow = await page.evaluate(() => document.getElementById("lab").labView);
+  for (const plot of viewNow.plots) {
+    for (const kind of ["png", "svg"]) {
+      const selector = `a[data-lab-export="${kind}"][data-lab-plot="${plot.id}"]`;
+      await page.$eval(selector, (link) => link.focus());
+      await page.waitForFunction((s) => document.querySelector(s).dataset.ready === "1", {}, selector);
+      const saved = await downloadOf(page, selector);
+      check(saved.name === `${viewNow.model}-${viewNow.steps}-${plot.id}.${kind}`,
+        `the ${kind} of ${plot.id} is named ${saved.name}`);
+      if (kind === "png") {
+        const size = saved.bytes && saved.bytes.toString("latin1", 1, 4) === "PNG" ?
+          [saved.bytes.readUInt32BE(16), saved.bytes.readUInt32BE(20)] : null;
+        check(size && size[0] === 2 * plot.width && size[1] === 2 * plot.height,
+          `the PNG of ${plot.id} is ${size}, not twice ${plot.width} x ${plot.height}`);
+      } else {
+        const parsed = await page.evaluate((text) => {
+          const doc = new DOMParser().parseFromString(text, "image/svg+xml");
+          return { error: doc.querySelector("parsererror") !== null, title: doc.querySelector("svg > title")?.textContent };
+        }, saved.bytes.toString("utf8"));
+        check(!parsed.error && parsed.title === plot.title, `the SVG of ${plot.id}: ${JSON.stringify(parsed)}`);
+      }
+    }
+  }
 
   // One step of every method: each run's error is one point on a log scale
   // (its start's is 0), drawn, not an empty plot.
