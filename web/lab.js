@@ -124,6 +124,13 @@ class Lab {
       "aria-label": `step count, 1 to ${choices.most}` });
     stepsLabel.append(this.preset, " or type ", this.steps);
     form.append(this.control(stepsLabel, "steps"));
+    // The counts offered on a slider that runs as it moves: by pointer or
+    // by the arrow keys, each position the model's own count times 2^k.
+    const sliderLabel = element("label", { class: "lab-slider" }, "Slide the count ");
+    this.slider = element("input", { type: "range", min: "0", step: "1", "data-lab-slider": "",
+      "aria-label": "step count: the model's own times 2^k" });
+    sliderLabel.append(this.slider);
+    form.append(sliderLabel);
 
     const run = element("button", { type: "submit", "data-lab-run": "" }, "Run");
     form.append(run);
@@ -147,6 +154,13 @@ class Lab {
       if (this.preset.value !== "") this.steps.value = this.preset.value;
     });
     this.steps.addEventListener("input", () => this.matchPreset());
+    this.slider.addEventListener("input", () => {
+      const count = this.sliderCounts[Number(this.slider.value)];
+      if (count === undefined) return;
+      this.steps.value = count;
+      this.matchPreset();
+      this.run(this.controlsQuery(), "controls");
+    });
     form.addEventListener("submit", (event) => {
       event.preventDefault();
       performance.mark("lab-click");
@@ -175,13 +189,25 @@ class Lab {
     const model = this.choices.models.find((m) => m.id === modelId);
     this.preset.replaceChildren(...model.counts.map((count) => element("option", { value: count.steps }, count.label)),
       element("option", { value: "" }, "another count:"));
+    this.sliderCounts = model.counts.map((count) => count.steps);
+    this.slider.max = String(this.sliderCounts.length - 1);
     this.steps.value = steps === undefined ? model.steps : steps;
     this.matchPreset();
+  }
+
+  // The slider at the count shown where it is one of those offered; a
+  // typed count elsewhere stays as typed, the slider at the nearest below.
+  matchSlider() {
+    const typed = Number(this.steps.value);
+    let at = 0;
+    this.sliderCounts.forEach((count, i) => { if (Number(count) <= typed) at = i; });
+    this.slider.value = String(at);
   }
 
   matchPreset() {
     const offered = Array.from(this.preset.options).some((option) => option.value === this.steps.value);
     this.preset.value = offered ? this.steps.value : "";
+    this.matchSlider();
   }
 
   controlsQuery() {

@@ -245,6 +245,25 @@ try {
   await setControls(last.id, some, "1000", false);
   await click();
   await compareWithNative("the controls, a typed count", last.id, some, "1000");
+  // The slider: a typed count that is not offered stays as typed, the
+  // slider at the nearest offered below; an arrow key moves it one
+  // offered count up and runs at once, the address following.
+  const offered = last.counts.map((count) => count.steps);
+  const below = offered.filter((count) => Number(count) <= 1000).length - 1;
+  const slid = async () => page.evaluate(() => ({ steps: document.querySelector('[data-lab-control="steps"]').value,
+    slider: document.querySelector("[data-lab-slider]").value, address: location.href }));
+  let position = await slid();
+  check(position.steps === "1000" && position.slider === String(below),
+    `the slider with the typed count 1000: ${JSON.stringify(position)}, not at ${below}`);
+  await notReady();
+  await page.focus("[data-lab-slider]");
+  await page.keyboard.press("ArrowRight");
+  await ready();
+  position = await slid();
+  check(position.steps === offered[below + 1] && position.slider === String(below + 1) &&
+    position.address.includes(`steps=${offered[below + 1]}`) && (await problems()).length === 0,
+  `the slider moved right: ${JSON.stringify(position)}, not ${offered[below + 1]} steps run`);
+  await compareWithNative("the slider moved right", last.id, some, offered[below + 1]);
 
   // The direction field: its grey marks in the phase plane, gone when
   // the box is cleared, back when it is ticked (the dashed truth's soft
