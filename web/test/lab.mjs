@@ -304,6 +304,21 @@ try {
     }
   }
 
+  // Printed on A4 (718 CSS pixels between the margins), no column of the
+  // lab's tables is cut.
+  const canPrint = await page.emulateMediaType("print").then(() => true, () => false);
+  if (canPrint) {
+    await page.setViewport({ width: 718, height: 1000 });
+    const printed = await page.$$eval("#lab pre", (all) => all.map((pre) => [pre.scrollWidth, pre.clientWidth,
+      document.getElementById("lab").clientWidth]));
+    check(printed.length > 0 && printed.every(([scroll, , page]) => scroll <= page),
+      `printed on A4, tables wider than the page: ${JSON.stringify(printed)}`);
+    await page.emulateMediaType(null);
+    await page.setViewport({ width: 1400, height: 900 });
+  } else {
+    console.log(`${browserName}: the driver cannot show the page as printed; Chromium checks it`);
+  }
+
   // One step of every method: each run's error is one point on a log scale
   // (its start's is 0), drawn, not an empty plot.
   await open(`#lab?model=${first.id}&methods=${methods.join(",")}&steps=1`);
