@@ -49,6 +49,14 @@ need_node() {
   fi
 }
 
+# web_packages: the page's npm packages as web/package-lock.json pins
+# them, installed again only when the lock file changed.
+web_packages() {
+  if ! cmp -s web/package-lock.json web/node_modules/.package-lock.json.ci 2>/dev/null; then
+    (cd web && quietly npm ci --no-audit --no-fund && cp package-lock.json node_modules/.package-lock.json.ci)
+  fi
+}
+
 # build_tree DIR CMAKE-ARGUMENT...: configures and builds the project in a
 # fresh DIR, quietly; its output shows only if it fails.
 build_tree() {

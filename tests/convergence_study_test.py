@@ -5,6 +5,7 @@ Needs the runs tool in $SLOPES_RUNS and mpmath in this python3.
 """
 import os
 import sys
+import tempfile
 import unittest
 
 sys.dont_write_bytecode = True
@@ -12,6 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 
 import convergence_study  # noqa: E402
 import cubic_reference  # noqa: E402
+import figures  # noqa: E402
 from cubic_reference import mpmath  # noqa: E402
 from runs_tool import Plans, run  # noqa: E402
 
@@ -83,6 +85,64 @@ class ConvergenceStudy(unittest.TestCase):
                 self.assertGreaterEqual(len(observed), 3)
                 for order in observed:
                     self.assertAlmostEqual(order, orders[method], delta=tolerance)
+
+    # Where round-off takes over in each study, as this study finds it: the
+    # first row whose error is within ROUNDOFF_MARGIN of sqrt(n) u |y|
+    # (None: not by the last row). Runge-Kutta meets it on both models;
+    # the rows before are 20 and 75 times the round-off scale, the rows
+    # there 1.6 and 0.45 times.
+    FIRST_ROUNDOFF_ROW = {
+        ("rotation", "euler"): None, ("rotation", "modified-euler"): None, ("rotation", "runge-kutta"): 9600,
+        ("cubic-oscillator", "euler"): None, ("cubic-oscillator", "modified-euler"): None,
+        ("cubic-oscillator", "runge-kutta"): 25600,
+    }
+
+    def test_roundoff_takes_over_at_the_first_row_within_its_margin(self):
+        # A row flagged one halving late (or early) moves the table's
+        # sentence and the figures' guides with it.
+        lines = convergence_study.study_table(self.rows, PLANS, {"rotation": "the circle",
+                                                                 "cubic-oscillator": "the reference"})
+        for (model, method), steps in self.FIRST_ROUNDOFF_ROW.items():
+            with self.subTest(model=model, method=method):
+                row = convergence_study.first_roundoff_row(self.rows[model, method])
+                self.assertEqual(None if row is None else row.steps, steps)
+                plan, label = PLANS.of_model(model), PLANS.method(method).label
+                said = [line for line in lines if line.startswith("  %s, %s: round-off" % (plan.label, label))]
+                self.assertEqual(len(said), 1)
+                if steps is None:
+                    self.assertIn("not reached by %d steps" % (plan.steps * 2 ** convergence_study.HALVINGS), said[0])
+                else:
+                    self.assertIn("takes over at %d steps" % steps, said[0])
+                    self.assertEqual([r.roundoff_bound for r in self.rows[model, method]],
+                                     [r.steps >= steps for r in self.rows[model, method]])
+
+    def test_each_guide_runs_through_the_last_row_roundoff_leaves_alone(self):
+        # The slope guide of order p passes GUIDE_OFFSET times the error of
+        # the last row before round-off takes over, and falls 2^p a halving;
+        # anchored at the last row, it would pass through round-off noise.
+        for (model, method), first in self.FIRST_ROUNDOFF_ROW.items():
+            series = self.rows[model, method]
+            order = PLANS.method(method).order
+            anchor = [row for row in series if first is None or row.steps < first][-1]
+            with self.subTest(model=model, method=method), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "study.dat")
+                figures.write_study_data(path, series, order)
+                with open(path) as f:
+                    guides = {int(fields[0]): float(fields[5]) for fields in (line.split() for line in f)}
+                self.assertEqual(sorted(guides), [row.steps for row in series])
+                self.assertAlmostEqual(guides[anchor.steps] / (figures.GUIDE_OFFSET * anchor.error), 1, delta=1e-12)
+                for row in series:
+                    self.assertAlmostEqual(guides[row.steps] / guides[anchor.steps],
+                                           (row.h / anchor.h) ** order, delta=1e-9)
+
+    def test_reference_disagreement_is_between_its_two_precisions(self):
+        # The 30- and 40-digit solutions of the cubic oscillator at the
+        # program's end differ by about 2e-30: a disagreement of 0 would be
+        # one precision held against itself, 1e-17 or more the reference
+        # held against a double.
+        _, disagreement = cubic_reference.reference(CUBIC.start, CUBIC.h, [CUBIC.steps])
+        self.assertGreater(disagreement, 1e-30)
+        self.assertLess(disagreement, 4e-30)
 
     def test_reference_reproduces_the_first_runge_kutta_step(self):
         # One classical Runge-Kutta step is exact up to O(h^5): its distance

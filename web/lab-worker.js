@@ -5,7 +5,8 @@
 //       shipped references as [name, bytes] pairs for its working folder
 //   {id, kind: "json", args}              -> {id, json}: its output parsed
 //   {id, kind: "trajectory", args}        -> {id, progress} while it writes,
-//       then {id, blob, sha256}: its output as a Blob and the SHA-256 of it
+//       {id, progress} with value null while it hashes, then
+//       {id, blob, sha256}: its output as a Blob and the SHA-256 of it
 // A run that fails answers {id, failure} with the module's own words.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "./vendor/browser_wasi_shim/index.js";
 
@@ -54,6 +55,10 @@ async function answer(request) {
     return { json: JSON.parse(text) };
   }
   const chunks = run(request.args, (progress) => postMessage({ id: request.id, progress }));
+  // Every row is written; what remains, the hash, is said as its own phase
+  // (a bar of no known length), not as the rows' last count.
+  postMessage({ id: request.id, progress: { value: null, max: null,
+    text: `${request.args[1]}: every row of 1.txt is written; taking its SHA-256` } });
   const blob = new Blob(chunks, { type: "text/plain" });
   return { blob, sha256: await sha256(blob) };
 }

@@ -8,7 +8,7 @@
 // and, in a shared link, &sha=METHOD:HASH,... Opening such an address runs
 // it and says whether this run gave the same bytes as the link.
 import { fileBytes, fileJson, startWorker } from "./assets.js";
-import { colourOf, drawPlot } from "./lab-plot.js";
+import { colourOf, drawPlot, plotSvg } from "./lab-plot.js";
 import { plotSizeFor } from "./plot-size.js";
 import { layOutTable } from "./table-text.js";
 
@@ -124,6 +124,13 @@ class Lab {
       "aria-label": `step count, 1 to ${choices.most}` });
     stepsLabel.append(this.preset, " or type ", this.steps);
     form.append(this.control(stepsLabel, "steps"));
+    // The counts offered on a slider that runs as it moves: by pointer or
+    // by the arrow keys, each position the model's own count times 2^k.
+    const sliderLabel = element("label", { class: "lab-slider" }, "Slide the count ");
+    this.slider = element("input", { type: "range", min: "0", step: "1", "data-lab-slider": "",
+      "aria-label": "step count: the model's own times 2^k" });
+    sliderLabel.append(this.slider);
+    form.append(sliderLabel);
 
     const run = element("button", { type: "submit", "data-lab-run": "" }, "Run");
     form.append(run);
@@ -147,6 +154,13 @@ class Lab {
       if (this.preset.value !== "") this.steps.value = this.preset.value;
     });
     this.steps.addEventListener("input", () => this.matchPreset());
+    this.slider.addEventListener("input", () => {
+      const count = this.sliderCounts[Number(this.slider.value)];
+      if (count === undefined) return;
+      this.steps.value = count;
+      this.matchPreset();
+      this.run(this.controlsQuery(), "controls");
+    });
     form.addEventListener("submit", (event) => {
       event.preventDefault();
       performance.mark("lab-click");
@@ -162,8 +176,11 @@ class Lab {
   // A control with the place beside it where a problem with it is shown.
   control(node, field) {
     const wrapper = element("div", { class: "lab-control" });
-    const error = element("span", { class: "lab-error", role: "alert" });
+    const error = element("span", { class: "lab-error", role: "alert", id: `lab-error-${field}` });
     this.errors[field] = error;
+    // A screen reader says the message with the control it is about.
+    const described = node.matches("input, select, fieldset") ? [node] : Array.from(node.querySelectorAll("input, select"));
+    for (const control of described) control.setAttribute("aria-describedby", error.id);
     wrapper.append(node, error);
     return wrapper;
   }
@@ -172,13 +189,25 @@ class Lab {
     const model = this.choices.models.find((m) => m.id === modelId);
     this.preset.replaceChildren(...model.counts.map((count) => element("option", { value: count.steps }, count.label)),
       element("option", { value: "" }, "another count:"));
+    this.sliderCounts = model.counts.map((count) => count.steps);
+    this.slider.max = String(this.sliderCounts.length - 1);
     this.steps.value = steps === undefined ? model.steps : steps;
     this.matchPreset();
+  }
+
+  // The slider at the count shown where it is one of those offered; a
+  // typed count elsewhere stays as typed, the slider at the nearest below.
+  matchSlider() {
+    const typed = Number(this.steps.value);
+    let at = 0;
+    this.sliderCounts.forEach((count, i) => { if (Number(count) <= typed) at = i; });
+    this.slider.value = String(at);
   }
 
   matchPreset() {
     const offered = Array.from(this.preset.options).some((option) => option.value === this.steps.value);
     this.preset.value = offered ? this.steps.value : "";
+    this.matchSlider();
   }
 
   controlsQuery() {
@@ -225,6 +254,7 @@ class Lab {
     document.body.dataset.labReady = "0";
     this.worker.drop();
     this.clearErrors();
+    const shownLink = this.link.value;
     this.link.value = "";
     this.status.textContent = "Running…";
     const current = () => generation === this.generation;
@@ -240,8 +270,16 @@ class Lab {
     }
     if (!current()) return;
     if (view.problem) {
-      this.results.replaceChildren();
-      this.status.textContent = "Nothing ran: see the message beside the control.";
+      // A bad control leaves the address, the link and the results of the
+      // experiment before it together; a bad address names no results.
+      if (from === "controls" && shownLink !== "" && this.results.childElementCount > 0) {
+        this.link.value = shownLink;
+        this.status.textContent = "Nothing ran: see the message beside the control. " +
+          "The results below are still those of the link above.";
+      } else {
+        this.results.replaceChildren();
+        this.status.textContent = "Nothing ran: see the message beside the control.";
+      }
       this.showProblem(view.problem.field, view.problem.message);
       document.body.dataset.labReady = "1";
       return;
@@ -290,7 +328,12 @@ class Lab {
     const results = element("div");
     results.append(element("p", { "data-lab-about": "" }, view.about),
       element("p", { "data-lab-step": "" }, view.step),
+      element("p", { "data-lab-truth-plain": "" }, view.truth_plain));
+    // The detail behind the plain sentence, for whoever asks.
+    const known = element("details", { class: "lab-known" });
+    known.append(element("summary", {}, "how is this known?"),
       element("p", { "data-lab-truth": "" }, `Errors against ${view.truth}`));
+    results.append(known);
     const legend = element("p", { class: "lab-legend" });
     for (const run of view.runs) {
       legend.append(element("span", { class: "swatch", style: `background: ${colourOf(run.method, this.colours)}` }),
@@ -302,9 +345,34 @@ class Lab {
         "ringed: this run");
     }
     results.append(legend);
+    // The direction field behind the phase plane, shown or hidden; hiding
+    // it redraws that plot from the same items, without the field's.
+    const fieldBox = element("input", { type: "checkbox", "data-lab-field": "" });
+    fieldBox.checked = this.showField !== false;
+    const fieldLabel = element("label", { class: "lab-field" });
+    fieldLabel.append(fieldBox, " direction field in the phase plane (the slopes (y0′, y1′) of the model)");
     const plots = element("div", { class: "lab-plots" });
-    for (const plot of view.plots) plots.append(drawPlot(plot, this.colours));
-    results.append(plots);
+    const canvases = view.plots.map((plot) => drawPlot(plot, this.colours, { field: fieldBox.checked }));
+    canvases.forEach((canvas, i) => {
+      const figure = element("figure", { class: "lab-figure" });
+      figure.append(canvas, this.exportLinks(view, view.plots[i], () => fieldBox.checked));
+      plots.append(figure);
+    });
+    fieldBox.addEventListener("change", () => {
+      this.showField = fieldBox.checked;
+      // A figure saved from now on shows the plot as it is now.
+      for (const link of plots.querySelectorAll("a[data-lab-export]")) {
+        link.dataset.ready = "0";
+        link.href = "#";
+      }
+      view.plots.forEach((plot, i) => {
+        if (!plot.items.some((item) => item.colour === "field")) return;
+        const redrawn = drawPlot(plot, this.colours, { field: fieldBox.checked });
+        canvases[i].replaceWith(redrawn);
+        canvases[i] = redrawn;
+      });
+    });
+    results.append(fieldLabel, plots);
     const runs = [];
     for (const run of view.runs) {
       const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });
@@ -332,16 +400,74 @@ class Lab {
       box.append(element("pre", { "data-lab-convergence": "" }, view.convergence));
       results.append(box);
     }
+    if (view.stability) {
+      results.append(element("h3", {}, "Stability: where each method keeps a step from growing"),
+        element("p", { "data-lab-stability-about": "" }, view.stability.about));
+      const list = element("ul", { class: "lab-stability" });
+      for (const verdict of view.stability.verdicts) {
+        const run = view.runs.find((r) => r.method === verdict.method);
+        const item = element("li");
+        item.append(element("span", { class: "swatch", style: `background: ${colourOf(verdict.method, this.colours)}` }),
+          ` ${run ? run.label : verdict.method}: `,
+          element("span", { "data-lab-stability": "", "data-lab-method": verdict.method, "data-lab-z": verdict.z },
+            verdict.text));
+        list.append(item);
+      }
+      results.append(list);
+    }
     this.results.replaceChildren(results);
     return runs;
+  }
+
+  // "PNG · SVG" under a plot: the PNG at twice the plot's pixels (for a
+  // slide or a projector), the SVG item for item; each made when it is
+  // first asked for, and named after the experiment and the plot.
+  exportLinks(view, plot, field) {
+    const links = element("p", { class: "lab-export" });
+    const name = `${view.model}-${view.steps}-${plot.id}`;
+    const make = {
+      png: () => new Promise((resolve) => {
+        drawPlot(plot, this.colours, { field: field(), scale: 2 }).toBlob(resolve, "image/png");
+      }),
+      svg: async () => new Blob([plotSvg(plot, this.colours, { field: field() })], { type: "image/svg+xml" }),
+    };
+    for (const kind of ["png", "svg"]) {
+      const link = element("a", { href: "#", download: `${name}.${kind}`, "data-lab-export": kind,
+        "data-lab-plot": plot.id, "aria-label": `save the plot "${plot.title}" as ${kind.toUpperCase()}` },
+      kind.toUpperCase());
+      // Made as a pointer or the keyboard reaches the link, so that the
+      // click finds it ready; a click that comes first waits for it.
+      const prepare = async () => {
+        if (link.dataset.ready === "1" || link.dataset.ready === "making") return;
+        link.dataset.ready = "making";
+        const url = URL.createObjectURL(await make[kind]());
+        if (link.dataset.ready !== "making") return URL.revokeObjectURL(url);
+        link.href = url;
+        link.dataset.ready = "1";
+      };
+      for (const event of ["pointerenter", "focus", "touchstart"]) link.addEventListener(event, prepare);
+      link.addEventListener("click", async (event) => {
+        if (link.dataset.ready === "1") return;
+        event.preventDefault();
+        await prepare();
+        while (link.dataset.ready === "making") await new Promise((resolve) => { setTimeout(resolve, 20); });
+        if (link.dataset.ready === "1") link.click();
+      });
+      links.append(link, kind === "png" ? " · " : "");
+    }
+    return links;
   }
 
   async download(view, run, linkHash, current) {
     const { blob, sha256 } = await this.worker.ask("trajectory",
       ["trajectory", run.method, view.model, view.steps, "--progress"], (progress) => {
         if (!current()) return;
-        run.progress.max = progress.max;
-        run.progress.value = progress.value;
+        if (progress.value === null) {
+          run.progress.removeAttribute("value");
+        } else {
+          run.progress.max = progress.max;
+          run.progress.value = progress.value;
+        }
         run.note.textContent = ` ${progress.text}`;
       });
     if (!current()) return sha256;

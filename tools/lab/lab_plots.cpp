@@ -7,6 +7,7 @@
 #include "harness/number_format.hpp"
 #include "number_texts.hpp"
 #include "program_texts.hpp"
+#include "stability_view.hpp"
 #include "text_buffer.hpp"
 
 namespace {
@@ -61,15 +62,19 @@ void alt_radius(const char* label, double from, double to) {
   alt.printf("%s: the radius %s from %s to %s", label, to > from ? "grows" : "shrinks", a, b);
 }
 
-// "from 10 to -0.41, lowest -6.02, highest 10" for component k of a run's
-// samples.
-void alt_component(const LabRun& run, int count, int k) {
-  double lowest = run.samples[0].y[k];
-  double highest = lowest;
-  for (int i = 0; i < count; ++i) {
-    if (run.samples[i].y[k] < lowest) lowest = run.samples[i].y[k];
-    if (run.samples[i].y[k] > highest) highest = run.samples[i].y[k];
-  }
+// Plots narrower than this (a phone's) hold about 35 characters of title
+// (bold 14 px, about 8 px a character); wider ones take the long titles.
+constexpr int narrow_plot = 440;
+const char* fitting(PlotSize size, const char* wide, const char* narrow) {
+  return size.width < narrow_plot ? narrow : wide;
+}
+
+// "from 10 to -0.41, lowest -6.02, highest 10" for component k of a run:
+// its lowest and highest over every state, not only the plotted ones, so
+// that the words agree with the download.
+void alt_component(const LabRun& run, int k) {
+  const double lowest = run.lowest[k];
+  const double highest = run.highest[k];
   char a[max_number_text + 1];
   char b[max_number_text + 1];
   char c[max_number_text + 1];
@@ -78,12 +83,31 @@ void alt_component(const LabRun& run, int count, int k) {
              general(lowest, c), general(highest, e));
 }
 
+// The order the methods' lines are drawn in: the least accurate (lowest
+// order) first, the most accurate last and on top, so that Runge-Kutta's
+// line shows over the others' where they coincide; ties in the query's
+// order. The truth, dashed, is drawn over them all.
+struct DrawingOrder {
+  int count = 0;
+  int methods[max_lab_methods];
+  explicit DrawingOrder(const LabQuery& query) {
+    for (int m = 0; m < query.method_count; ++m) {
+      int at = count++;
+      while (at > 0 && query.methods[methods[at - 1]]->order > query.methods[m]->order) {
+        methods[at] = methods[at - 1];
+        --at;
+      }
+      methods[at] = m;
+    }
+  }
+};
+
 // Where runs coincide on a plot (a fine step, or methods that agree to a
-// pixel), each shows as a border around the next: the first method's line
-// is the widest, each next one 2 pixels narrower, the last 1.5 wide.
-const char* line_width(const LabQuery& query, int m) {
+// pixel), each shows as a border around the next: the line drawn first is
+// the widest, each next one 2 pixels narrower, the last 1.5 wide.
+const char* line_width(const LabQuery& query, int drawn) {
   static const char* const widths[] = {"1.5", "3.5", "5.5", "7.5", "9.5"};
-  const int from_last = query.method_count - 1 - m;
+  const int from_last = query.method_count - 1 - drawn;
   return widths[from_last < 4 ? from_last : 4];
 }
 
@@ -111,15 +135,45 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     x.take(d.curve[i][0]);
     y.take(d.curve[i][1]);
   }
-  PlotWriter plot(json, "phase", "phase plane: y1 against y0, one scale", size,
-                  colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
+  // One scale shows a circle as a circle; where one range is more than 4
+  // times the other (the cubic oscillator's y1 swings 30 times as far as
+  // its y0), one scale would draw a sliver, so each axis gets its own and
+  // the title says so.
+  const double x_span = x.hi - x.lo;
+  const double y_span = y.hi - y.lo;
+  const bool one_scale = x_span <= 4 * y_span && y_span <= 4 * x_span;
+  PlotWriter plot(json, "phase",
+                  one_scale ? fitting(size, "phase plane: y1 against y0, one scale", "phase plane, one scale")
+                            : fitting(size, "phase plane: y1 against y0, scales differ", "phase plane, scales differ"),
+                  size, colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   Axis x_axis;
   Axis y_axis;
-  equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
-             size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  if (one_scale) {
+    equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
+               size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  } else {
+    x_axis = linear_axis(x.lo, x.hi, 0.05);
+    y_axis = linear_axis(y.lo, y.hi, 0.05);
+  }
   plot.set_axes(x_axis, y_axis, "y0", "y1");
-  for (int m = 0; m < query.method_count; ++m) {
-    plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
+  // The direction field behind the runs: the model's own right-hand side
+  // at t = 0 (both models are autonomous) on a grid of about one mark per
+  // 24 pixels, each mark 12 pixels long along the slope (y0', y1').
+  const int across = static_cast<int>((size.width - plot_margin_left - plot_margin_right) / 24);
+  const int down = static_cast<int>((size.height - plot_margin_top - plot_margin_bottom) / 24);
+  for (int i = 0; i < across; ++i) {
+    for (int j = 0; j < down; ++j) {
+      const State y = {x_axis.lo + (x_axis.hi - x_axis.lo) * (i + 0.5) / across,
+                       y_axis.lo + (y_axis.hi - y_axis.lo) * (j + 0.5) / down};
+      State slope;
+      query.model->rhs(0, y, slope);
+      plot.direction(y[0], y[1], slope[0], slope[1], 12);
+    }
+  }
+  const DrawingOrder order(query);
+  for (int drawn = 0; drawn < order.count; ++drawn) {
+    const int m = order.methods[drawn];
+    plot.begin_line(query.methods[m]->id, line_width(query, drawn), "solid");
     for (int i = 0; i < d.picks.sample_count; ++i) plot.point(d.runs[m].samples[i].y[0], d.runs[m].samples[i].y[1]);
     plot.end_line();
   }
@@ -128,7 +182,7 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve[i][0], d.curve[i][1]);
   plot.end_line();
   alt.clear();
-  alt.append("Phase plane, y1 against y0 on one scale,");
+  alt.append(one_scale ? "Phase plane, y1 against y0 on one scale," : "Phase plane, y1 against y0 on scales that differ,");
   alt_span(d);
   alt.append(". ");
   char a[max_number_text + 1];
@@ -170,8 +224,10 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   PlotWriter plot(json, id, k == 0 ? "y0 against t" : "y1 against t", size,
                   colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(y.lo, y.hi, 0.05), "t", id);
-  for (int m = 0; m < query.method_count; ++m) {
-    plot.begin_line(query.methods[m]->id, line_width(query, m), "solid");
+  const DrawingOrder order(query);
+  for (int drawn = 0; drawn < order.count; ++drawn) {
+    const int m = order.methods[drawn];
+    plot.begin_line(query.methods[m]->id, line_width(query, drawn), "solid");
     for (int i = 0; i < d.picks.sample_count; ++i) plot.point(d.runs[m].samples[i].t, d.runs[m].samples[i].y[k]);
     plot.end_line();
   }
@@ -184,7 +240,7 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   alt.append(". ");
   for (int m = 0; m < query.method_count; ++m) {
     alt.printf("%s: ", query.methods[m]->label);
-    alt_component(d.runs[m], d.picks.sample_count, k);
+    alt_component(d.runs[m], k);
     alt.append(m + 1 < query.method_count ? "; " : ".");
   }
   if (d.curve_count > 0) alt.append(" The truth is dashed.");
@@ -203,9 +259,13 @@ void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   }
   t.take(0);
   if (e.empty()) e.take(1);
-  PlotWriter plot(json, "error", "error against t: |(y0, y1) - truth|, log scale", size, colour_keys(query, nullptr));
+  PlotWriter plot(json, "error",
+                  fitting(size, "error against t: |(y0, y1) - truth|, log scale", "|error| against t, log scale"),
+                  size, colour_keys(query, nullptr));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), log_axis(e.lo, e.hi), "t", "error");
-  for (int m = 0; m < query.method_count; ++m) {
+  const DrawingOrder order(query);
+  for (int drawn = 0; drawn < order.count; ++drawn) {
+    const int m = order.methods[drawn];
     plot.begin_line(query.methods[m]->id, "1.5", "solid");
     for (int i = 0; i < d.picks.sample_count; ++i) {
       const LabState& s = d.runs[m].samples[i];
@@ -280,10 +340,13 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
   if (x.empty()) x.take(1);
   if (e.empty()) e.take(1);
   PlotWriter plot(json, against_h ? "convergence-h" : "convergence-evaluations",
-                  against_h ? "error at the end against h (halved to the right)"
-                            : "error at the end against right-hand-side evaluations",
+                  against_h ? fitting(size, "error at the end against h (halved to the right)",
+                                      "error at the end against h")
+                            : fitting(size, "error at the end against right-hand-side evaluations",
+                                      "end error against evaluations"),
                   size, colour_keys(query, against_h ? "roundoff" : nullptr));
-  plot.set_axes(log_axis(x.lo, x.hi), log_axis(e.lo, e.hi), against_h ? "h" : "evaluations", "error at the end",
+  plot.set_axes(log_axis(x.lo, x.hi), log_axis(e.lo, e.hi), against_h ? "h (smaller to the right)" : "evaluations",
+                "error at the end",
                 against_h);
   const auto at = [against_h](const ConvergenceRow& row) {
     return against_h ? row.h : static_cast<double>(row.evaluations);
@@ -302,8 +365,12 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
       plot.end_line();
       char power[32];
       order_text(against_h, one.method->order, power);
-      const ConvergenceRow& anchor = anchor_row(one);
-      plot.note(at(anchor), guide(one, anchor), power);
+      // The label halfway (in rows) between the first row and the anchor:
+      // at the anchor it lay on the round-off line where that ends the
+      // method's order, or on the frame where nothing does.
+      const int anchor_index = static_cast<int>(&anchor_row(one) - one.rows);
+      const ConvergenceRow& middle = one.rows[anchor_index / 2];
+      plot.note(at(middle), guide(one, middle), power);
     }
     for (int i = 0; i < one.count; ++i)
       if (one.rows[i].known) plot.marker(colour, at(one.rows[i]), one.rows[i].error);
@@ -357,7 +424,8 @@ void radius_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   r.take(0);
   char a[max_number_text + 1];
   char title[max_number_text + 64];
-  std::snprintf(title, sizeof title, "radius √(y0² + y1²) − %s against t", general(start, a));
+  std::snprintf(title, sizeof title, size.width < narrow_plot ? "radius − %s against t" : "radius √(y0² + y1²) − %s against t",
+                general(start, a));
   const char* method = d.query.methods[0]->id;
   PlotWriter plot(json, "radius", title, size, colour_keys(d.query, "exact"));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(r.lo, r.hi, 0.05), "t", "radius error");
@@ -388,7 +456,9 @@ void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     y1.take(run.samples[i].y[1]);
   }
   const char* method = d.query.methods[0]->id;
-  PlotWriter plot(json, "y0-y1", "y0 (solid, left) and y1 (dashed, right) against t", size,
+  PlotWriter plot(json, "y0-y1",
+                  fitting(size, "y0 (solid, left) and y1 (dashed, right) against t", "y0 solid, y1 dashed, against t"),
+                  size,
                   colour_keys(d.query, nullptr), plot_margin_right_axis);
   Axis left;
   Axis right;
@@ -406,9 +476,9 @@ void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
              d.query.methods[0]->label);
   alt_span(d);
   alt.append(". y0 ");
-  alt_component(run, d.picks.sample_count, 0);
+  alt_component(run, 0);
   alt.append("; y1 ");
-  alt_component(run, d.picks.sample_count, 1);
+  alt_component(run, 1);
   alt.append(".");
   plot.finish(alt.text());
 }
@@ -424,12 +494,109 @@ void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size) 
   }
 }
 
+// The boundary |R(z)| = 1 of a method's stability region within the
+// window, by marching squares over a grid of cells: each cell whose
+// corners lie on both sides gets the segment between the points where
+// |R|² - 1 changes sign along its edges, found by linear interpolation.
+void region_boundary(PlotWriter& plot, const Method& method, double re_lo, double re_hi, double im_lo,
+                     double im_hi) {
+  constexpr int cells = 120;
+  static double g[cells + 1][cells + 1];
+  const auto re_at = [&](int i) { return re_lo + (re_hi - re_lo) * i / cells; };
+  const auto im_at = [&](int j) { return im_lo + (im_hi - im_lo) * j / cells; };
+  for (int i = 0; i <= cells; ++i) {
+    for (int j = 0; j <= cells; ++j) {
+      const Complex r = stability_factor(method, Complex{re_at(i), im_at(j)});
+      g[i][j] = r.re * r.re + r.im * r.im - 1;
+    }
+  }
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      // The cell's corners counterclockwise from its lower left, and the
+      // crossings on its four edges in that order.
+      const int ci[4] = {i, i + 1, i + 1, i};
+      const int cj[4] = {j, j, j + 1, j + 1};
+      double cross_re[4];
+      double cross_im[4];
+      int crossings = 0;
+      for (int e = 0; e < 4; ++e) {
+        const double a = g[ci[e]][cj[e]];
+        const double b = g[ci[(e + 1) % 4]][cj[(e + 1) % 4]];
+        if ((a <= 0) == (b <= 0)) continue;
+        const double f = a / (a - b);
+        const double a_re = re_at(ci[e]);
+        const double a_im = im_at(cj[e]);
+        cross_re[crossings] = a_re + (re_at(ci[(e + 1) % 4]) - a_re) * f;
+        cross_im[crossings] = a_im + (im_at(cj[(e + 1) % 4]) - a_im) * f;
+        ++crossings;
+      }
+      for (int k = 0; k + 1 < crossings; k += 2) {
+        plot.begin_line(method.id, "2", "solid");
+        plot.point(cross_re[k], cross_im[k]);
+        plot.point(cross_re[k + 1], cross_im[k + 1]);
+        plot.end_line();
+      }
+    }
+  }
+}
+
+// Each chosen method's region |R(z)| <= 1 in the plane of z = hλ, the
+// experiment's z ringed: a window that holds every region (classical
+// Runge-Kutta's reaches -2.79 on the real axis and ±2.83 on the imaginary
+// one) and the ringed z.
+void stability_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
+  const LabQuery& query = d.query;
+  Complex z[2];
+  experiment_z(d, z);
+  Range re;
+  Range im;
+  re.take(-3.2);
+  re.take(1);
+  im.take(-3.2);
+  im.take(3.2);
+  for (const Complex& one : z) {
+    re.take(one.re);
+    im.take(one.im);
+  }
+  PlotWriter plot(json, "stability", fitting(size, "stability: |R(z)| ≤ 1 where z = hλ", "stability, z = hλ"), size,
+                  colour_keys(query, nullptr));
+  Axis x_axis;
+  Axis y_axis;
+  equal_axes(re.lo, re.hi, im.lo, im.hi, size.width - plot_margin_left - plot_margin_right,
+             size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  plot.set_axes(x_axis, y_axis, "Re z", "Im z");
+  for (int m = 0; m < query.method_count; ++m) {
+    if (stability_known(*query.methods[m])) {
+      region_boundary(plot, *query.methods[m], x_axis.lo, x_axis.hi, y_axis.lo, y_axis.hi);
+    }
+  }
+  for (const Complex& one : z) plot.marker("this-run", one.re, one.im);
+  alt.clear();
+  alt.append("Stability regions |R(z)| ≤ 1 in the plane of z = hλ, each method's boundary in its colour; the "
+             "experiment's z ringed:");
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  alt.printf(" %s", general(z[0].re, a));
+  alt.printf(" ± %si.", general(z[0].im < 0 ? -z[0].im : z[0].im, b));
+  for (int m = 0; m < query.method_count; ++m) {
+    if (!stability_known(*query.methods[m])) continue;
+    const StabilityVerdict v0 = stability_at(*query.methods[m], z[0]);
+    const StabilityVerdict v1 = stability_at(*query.methods[m], z[1]);
+    const Region where = v1.factor > v0.factor ? v1.where : v0.where;
+    alt.printf(" %s: %s.", query.methods[m]->label,
+               where == Region::inside ? "inside" : where == Region::on ? "on the boundary" : "outside");
+  }
+  plot.finish(alt.text());
+}
+
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
   phase_plot(json, data, size);
   component_plot(json, data, size, 0);
   component_plot(json, data, size, 1);
-  if (data.truth.kind == TruthKind::none) return;
-  error_plot(json, data, size);
-  convergence_plot(json, data, size, true);
-  convergence_plot(json, data, size, false);
+  if (data.truth.kind != TruthKind::none) {
+    error_plot(json, data, size);
+    convergence_plot(json, data, size, true);
+    convergence_plot(json, data, size, false);
+  }
+  stability_plot(json, data, size);
 }

@@ -7,6 +7,8 @@ The reference is made as scripts/build-lab makes it for the page
 for). Needs the lab in $SLOPES_LAB, the runs tool in $SLOPES_RUNS, and
 mpmath in this python3.
 """
+import json
+import math
 import os
 import re
 import shutil
@@ -53,6 +55,30 @@ def study_rows(table):
             order = rest[0] if len(rest) == 2 else None
             rows[method][int(fields[0])] = (fields[1], fields[3], order, rest[-1], marked)
     return rows
+
+
+def reader_texts(view):
+    """Every text of a lab view as a reader meets it, one "PATH: TEXT" a line:
+    its sentences, headings, tables, the plots' titles, tick labels, guides'
+    labels and text alternatives; a plot's drawing instructions (points,
+    colours, fonts, places) are left out."""
+    lines = []
+
+    def walk(value, path):
+        if isinstance(value, dict):
+            if value.get("kind") == "text":
+                lines.append("%s: %s" % (path, value["text"]))
+                return
+            for key, inner in value.items():
+                if key not in ("kind", "align", "baseline", "font", "colour", "colours", "dash"):
+                    walk(inner, "%s.%s" % (path, key))
+        elif isinstance(value, list):
+            for i, inner in enumerate(value):
+                walk(inner, "%s[%d]" % (path, i))
+        elif isinstance(value, str):
+            lines.append("%s: %s" % (path, value))
+    walk(view, "")
+    return "\n".join(lines) + "\n"
 
 
 class LabReference(unittest.TestCase):
@@ -112,6 +138,91 @@ class LabReference(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             with open(os.path.join(HERE, "expected", model + "-convergence.txt")) as f:
                 self.assertEqual(result.stdout, f.read(), model)
+
+    def test_every_word_of_one_experiment_of_each_model_is_kept(self):
+        # What the lab tells a reader (how h was made, whether the radius
+        # grows, each error and order, every plot's labels and guides) as
+        # kept text: a word or a number changed anywhere in it is a change
+        # a reviewer sees. LAB_REWRITE_TEXTS=1 writes the kept files anew.
+        methods = ",".join(method.name for method in PLANS.methods)
+        for plan in PLANS.models():
+            query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps * 2)
+            result = lab("--references", self.folder, "view", query, "800", "400")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            texts = reader_texts(json.loads(result.stdout))
+            kept = os.path.join(HERE, "expected", plan.model + "-texts.txt")
+            if os.environ.get("LAB_REWRITE_TEXTS") == "1":
+                with open(kept, "w") as f:
+                    f.write(texts)
+            with open(kept) as f:
+                expected = f.read()
+            with self.subTest(model=plan.model):
+                self.assertNotIn("did not load", texts)
+                self.assertEqual(texts.splitlines(), expected.splitlines())
+
+    def test_guide_labels_stand_clear_of_the_frame_and_the_roundoff_line(self):
+        # Each "∝ h⁴" (12 px text, at most 8 px a character, from its
+        # top-left corner) lies inside its plot's frame and off the dotted
+        # round-off line: at the last row round-off leaves alone it lay on
+        # that line, or on the frame where round-off ends nothing.
+        methods = ",".join(method.name for method in PLANS.methods)
+        for plan in PLANS.models():
+            for width, height in (("440", "340"), ("300", "260")):
+                query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps)
+                result = lab("--references", self.folder, "view", query, width, height)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for plot in json.loads(result.stdout)["plots"]:
+                    if not plot["id"].startswith("convergence"):
+                        continue
+                    left, top, frame_width, frame_height = plot["frame"]
+                    lines = [item["points"] for item in plot["items"]
+                             if item["kind"] == "path" and item["colour"] == "roundoff"]
+                    labels = [item for item in plot["items"] if item["kind"] == "text" and "∝" in item["text"]]
+                    self.assertEqual(len(labels), len(PLANS.methods))
+                    for label in labels:
+                        x0, y0 = label["x"], label["y"]
+                        x1, y1 = x0 + 8 * len(label["text"]), y0 + 14
+                        where = "%s, %s px, %s: %s at (%s, %s)" % (plan.model, width, plot["id"], label["text"],
+                                                                    x0, y0)
+                        self.assertTrue(left <= x0 and x1 <= left + frame_width and top <= y0 and
+                                        y1 <= top + frame_height, "outside the frame: " + where)
+                        for points in lines:
+                            for (ax, ay), (bx, by) in zip(zip(points[0::2], points[1::2]),
+                                                          zip(points[2::2], points[3::2])):
+                                steps = int(max(abs(bx - ax), abs(by - ay)) * 2) + 1
+                                for i in range(steps + 1):
+                                    px, py = ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps
+                                    self.assertFalse(x0 - 2 <= px <= x1 + 2 and y0 - 2 <= py <= y1 + 2,
+                                                     "on the round-off line: " + where)
+
+    def test_the_direction_field_follows_each_models_right_hand_side(self):
+        # On the rotation every slope (-y1, y0) is at right angles to the
+        # radius, which one scale keeps on the screen; on the cubic
+        # oscillator y0' = y1, so a mark points right above y1 = 0 and left
+        # below it. Marks within 30 px of the origin are left out of the
+        # first check: there a tenth of a pixel turns them visibly.
+        methods = ",".join(method.name for method in PLANS.methods)
+        for plan in PLANS.models():
+            query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps)
+            result = lab("--references", self.folder, "view", query, "440", "340")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            phase = json.loads(result.stdout)["plots"][0]
+            texts = [item for item in phase["items"] if item["kind"] == "text"]
+            x_zero = next(item["x"] for item in texts if item["text"] == "0" and item["baseline"] == "top")
+            y_zero = next(item["y"] for item in texts if item["text"] == "0" and item["align"] == "right")
+            marks = [item["points"] for item in phase["items"] if item["kind"] == "path" and item["colour"] == "field"]
+            self.assertGreater(len(marks), 50, plan.model)
+            for x0, y0, x1, y1 in marks:
+                dx, dy = x1 - x0, y1 - y0
+                self.assertAlmostEqual(math.hypot(dx, dy), 12, delta=0.2)
+                mx, my = (x0 + x1) / 2 - x_zero, (y0 + y1) / 2 - y_zero
+                with self.subTest(model=plan.model, mark=(x0, y0, x1, y1)):
+                    if plan.model == rotation_errors.MODEL:
+                        if math.hypot(mx, my) > 30:
+                            self.assertLess(abs(mx * dx + my * dy) / (math.hypot(mx, my) * 12), 0.03)
+                    elif abs(my) > 2:
+                        # Above the axis on the screen is y1 > 0.
+                        self.assertEqual(dx > 0, my < 0)
 
     def test_the_study_is_the_comparison_studys(self):
         # The same rows, each of its numbers as the comparison study prints

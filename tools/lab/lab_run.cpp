@@ -1,5 +1,7 @@
 #include "lab_run.hpp"
 
+#include <cmath>
+
 #include "harness/fixed_step_walk.hpp"
 
 void pick_states(long steps, int samples, int blocks, StatePicks& picks) {
@@ -17,11 +19,19 @@ void pick_states(long steps, int samples, int blocks, StatePicks& picks) {
 void run_lab(const Experiment& experiment, const StatePicks& picks, LabRun& run) {
   int sample = 0;
   int row = 0;
+  run.lowest = experiment.plan.y_init;
+  run.highest = experiment.plan.y_init;
+  run.overflow = LabState{0, 0, State{}};
   walk_fixed_steps(experiment.plan, [&](long n, double t, const State& y) {
     const LabState state = {n, t, y};
     if (sample < picks.sample_count && picks.samples[sample] == n) run.samples[sample++] = state;
     if (row < picks.row_count && picks.rows[row] == n) run.rows[row++] = state;
     run.end = state;
+    for (std::size_t k = 0; k < N; ++k) {
+      if (y[k] < run.lowest[k]) run.lowest[k] = y[k];
+      if (y[k] > run.highest[k]) run.highest[k] = y[k];
+    }
+    if (run.overflow.n == 0 && !(std::isfinite(y[0]) && std::isfinite(y[1]))) run.overflow = state;
   });
 }
 

@@ -37,6 +37,13 @@ struct LabRun {
   LabState samples[max_samples];
   LabState rows[max_rows];
   LabState end;
+  // Each component's lowest and highest over every state of the run, not
+  // only those kept: what a reader of the download finds.
+  State lowest;
+  State highest;
+  // The first state that is not finite (an overflow, or a NaN it led
+  // to); its n is 0 when every state is finite.
+  LabState overflow;
 };
 
 void run_lab(const Experiment& experiment, const StatePicks& picks, LabRun& run);

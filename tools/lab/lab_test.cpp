@@ -10,6 +10,7 @@
 // needs mpmath to make).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,13 +24,16 @@
 #include "difference_plot.hpp"
 #include "double_double.hpp"
 #include "fixed_log.hpp"
+#include "json_out.hpp"
 #include "lab_model.hpp"
 #include "lab_query.hpp"
 #include "lab_run.hpp"
+#include "lab_view.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
 #include "plot.hpp"
 #include "run_table.hpp"
+#include "stability.hpp"
 #include "tools/experiment.hpp"
 #include "tools/file_rows.hpp"
 #include "tools/program_list.hpp"
@@ -374,6 +378,249 @@ TEST(PlotAxes, TwoAxesHaveTheirZerosLevelAndHoldTheirRanges) {
     EXPECT_GE(b.hi, c.b_hi);
     EXPECT_NEAR(a.lo / (a.hi - a.lo), b.lo / (b.hi - b.lo), 1e-12) << c.a_lo << " " << c.b_lo;
   }
+}
+
+// What JsonOut wrote, as text.
+template <typename Write>
+std::string json_of(Write write) {
+  std::FILE* out = std::tmpfile();
+  JsonOut json(out);
+  write(json);
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  text.resize(std::fread(&text[0], 1, text.size(), out));
+  std::fclose(out);
+  return text;
+}
+
+// Every text the lab shows reaches the page through these strings: one
+// quote or control character left bare breaks the whole view.
+TEST(JsonOut, EscapesWhatAStringCannotHoldAndSeparatesValues) {
+  const struct {
+    const char* text;
+    const char* json;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"say \"yes\"", "\"say \\\"yes\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"two\nlines\tand a tab", "\"two\\nlines\\tand a tab\""},
+      {"bell\x07", "\"bell\\u0007\""},
+      {"\x1f", "\"\\u001f\""},
+      {"h\xc2\xb9 \xe2\x88\x9d", "\"h\xc2\xb9 \xe2\x88\x9d\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json_of([&](JsonOut& json) { json.string(c.text); }), c.json) << c.text;
+  }
+  EXPECT_EQ(json_of([](JsonOut& json) {
+              json.begin_object();
+              json.field("a", "x");
+              json.key("b");
+              json.begin_array();
+              json.integer(-3);
+              json.pixel(12.34);
+              json.pixel(-0.26);
+              json.boolean(true);
+              json.end_array();
+              json.field("c", 7);
+              json.end_object();
+            }),
+            "{\"a\":\"x\",\"b\":[-3,12.3,-0.3,true],\"c\":7}");
+}
+
+const Method& method_named(const char* id) {
+  for (const Program* program : program_list)
+    if (std::strcmp(program->method->id, id) == 0) return *program->method;
+  ADD_FAILURE() << "no method " << id;
+  return *(*program_list.begin())->method;
+}
+
+// Where z = hλ lies for each method, against the closed forms of R:
+// |1 + z| for explicit Euler, and the regions' known edges.
+TEST(Stability, VerdictsAtKnownZ) {
+  const struct {
+    const char* method;
+    Complex z;
+    Region where;
+    double factor;  // |R(z)|, worked out by hand; 0: not checked
+  } cases[] = {
+      // Explicit Euler on the imaginary axis: |1 + 0.1i| = √1.01 > 1.
+      {"euler", {0, 0.1}, Region::outside, 1.004987562112089},
+      {"euler", {-0.5, 0}, Region::inside, 0.5},
+      {"euler", {-2.5, 0}, Region::outside, 1.5},
+      // Its disc's edge, exactly: |1 + (-2)| = 1 and |1 + 0| = 1.
+      {"euler", {-2, 0}, Region::on, 1},
+      {"euler", {0, 0}, Region::on, 1},
+      // Modified Euler: |1 + z + z²/2| at z = -2 is 1; at iy it is
+      // √(1 + y⁴/4) > 1.
+      {"modified-euler", {-2, 0}, Region::on, 1},
+      {"modified-euler", {0, 1}, Region::outside, 1.118033988749895},
+      // Classical Runge-Kutta crosses the imaginary axis at 2√2 ≈ 2.83.
+      {"runge-kutta", {0, 2.5}, Region::inside, 0},
+      {"runge-kutta", {0, 3}, Region::outside, 0},
+      {"runge-kutta", {-2.7, 0}, Region::inside, 0},
+      {"runge-kutta", {-2.8, 0}, Region::outside, 0},
+  };
+  for (const auto& c : cases) {
+    const Method& method = method_named(c.method);
+    ASSERT_TRUE(stability_known(method)) << c.method;
+    const StabilityVerdict v = stability_at(method, c.z);
+    EXPECT_EQ(v.where, c.where) << c.method << " at " << c.z.re << " + " << c.z.im << "i";
+    if (c.factor != 0) {
+      EXPECT_NEAR(v.factor, c.factor, 1e-15) << c.method << " at " << c.z.re << " + " << c.z.im << "i";
+    }
+  }
+}
+
+// The rotation's linearisation is itself: λ = ±i, exactly, from the
+// model's own right-hand side; the cubic oscillator's at (10, 0) is
+// y1' = -(0.15 y1 + (2 + 0.6·100) y0)/0.01: λ = -7.5 ± √6143.75 i.
+TEST(Stability, EigenvaluesOfTheModelsLinearisations) {
+  for (const Program* program : program_list) {
+    Complex lambda[2];
+    const LabModel lab = lab_model(*program->model);
+    linearisation_eigenvalues(program->model->rhs, 0, lab.plan.y_init, lambda);
+    if (std::strcmp(program->model->id, "rotation") == 0) {
+      EXPECT_EQ(lambda[0].re, 0);
+      EXPECT_EQ(lambda[0].im, 1);
+      EXPECT_EQ(lambda[1].im, -1);
+    } else {
+      EXPECT_NEAR(lambda[0].re, -7.5, 1e-6) << program->name;
+      EXPECT_NEAR(lambda[0].im, std::sqrt(6143.75), 1e-6) << program->name;
+      EXPECT_EQ(lambda[1].im, -lambda[0].im);
+    }
+  }
+}
+
+// The view of an experiment, as the page gets it, without references.
+std::string view_of(const char* query, PlotSize size) {
+  std::FILE* out = std::tmpfile();
+  EXPECT_TRUE(write_lab_view(query, size, "/nonexistent", out)) << query;
+  std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  json.resize(std::fread(&json[0], 1, json.size(), out));
+  std::fclose(out);
+  return json;
+}
+
+// What the view says of a whole run must hold for every state, not only
+// those it keeps for its plots and table.
+TEST(LabView, SaysWhatTheWholeRunDid) {
+  const struct {
+    const char* query;
+    const char* said;
+    const char* not_said;
+  } cases[] = {
+      // The overflow named by its step, not "at this step".
+      {"model=cubic-oscillator&methods=euler&steps=25", "it diverged: its state overflowed at step 16, t = 0.32",
+       "at this step"},
+      // One step is "this 1 step", not "these 1 steps".
+      {"model=rotation&methods=euler&steps=1", "known at every state shown of this 1 step.", "these 1 steps"},
+      // At a narrow plot's few hundred samples none reaches the bottom of
+      // the circle; the run's own lowest y1 is -10000 to nine digits.
+      {"model=rotation&methods=runge-kutta&steps=9600", "lowest -10000, highest 10000", "lowest -9999.89505"},
+      // The cubic oscillator's y1 swings 30 times as far as its y0: one
+      // scale would draw a sliver 10 px wide. The circle keeps one.
+      {"model=cubic-oscillator&methods=runge-kutta&steps=200", "phase plane, scales differ",
+       "y1 against y0 on one scale"},
+      {"model=rotation&methods=euler&steps=600", "phase plane, one scale", "scales differ"},
+      // One step of 0.5 throws the cubic oscillator to 10^9 and 10^11: its
+      // ticks are written in those powers, named in the axes' titles, not
+      // as ten-digit numbers that run into one another.
+      {"model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=1", "\"text\":\"y1 (×10¹¹)\"",
+       "\"text\":\"-200000000000\""},
+      {"model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=1", "\"text\":\"1.5\"",
+       "\"text\":\"2000000000\""},
+      // The rotation's z = ±ih lies outside explicit Euler's disc at every
+      // h: the circle spirals out by √(1 + h²) a step.
+      {"model=rotation&methods=euler&steps=600",
+       "\"text\":\"outside: each step multiplies the radius by |R(z)| = 1.0000548296324172 > 1, so the circle "
+       "spirals out\"",
+       "inside"},
+      // Runge-Kutta's |R(ih)| is just below 1 at 600 steps: the circle
+      // spirals in, by 1e-14 a step.
+      {"model=rotation&methods=runge-kutta&steps=600", "\"text\":\"inside: each step multiplies the radius by",
+       "outside"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = view_of(c.query, PlotSize{390, 300});
+    EXPECT_NE(json.find(c.said), std::string::npos) << c.query << ": " << json.substr(0, 2000);
+    EXPECT_EQ(json.find(c.not_said), std::string::npos) << c.query;
+  }
+}
+
+// Where lines coincide the last drawn shows: Runge-Kutta's goes over the
+// Euler methods' whatever the order they were chosen in (the widest
+// first), and the truth, dashed, over all.
+TEST(LabView, TheMostAccurateLineIsDrawnLastBeneathTheTruth) {
+  const std::string json =
+      view_of("model=rotation&methods=runge-kutta,modified-euler,euler&steps=600", PlotSize{440, 340});
+  for (const char* plot : {"\"id\":\"phase\"", "\"id\":\"y0\"", "\"id\":\"y1\""}) {
+    const std::size_t from = json.find(plot);
+    const std::size_t to = json.find("\"alt\":", from);
+    ASSERT_NE(from, std::string::npos) << plot;
+    const std::string items = json.substr(from, to - from);
+    const std::size_t euler = items.find("\"kind\":\"path\",\"colour\":\"euler\"");
+    const std::size_t modified = items.find("\"kind\":\"path\",\"colour\":\"modified-euler\"");
+    const std::size_t runge_kutta = items.find("\"kind\":\"path\",\"colour\":\"runge-kutta\"");
+    const std::size_t exact = items.find("\"kind\":\"path\",\"colour\":\"exact\"");
+    EXPECT_LT(euler, modified) << plot;
+    EXPECT_LT(modified, runge_kutta) << plot;
+    EXPECT_LT(runge_kutta, exact) << plot;
+    EXPECT_NE(exact, std::string::npos) << plot;
+    EXPECT_NE(items.find("\"colour\":\"runge-kutta\",\"width\":1.5,"), std::string::npos) << plot;
+  }
+}
+
+// At a phone's 390 px a plot's title (bold 14 px, about 8 px a character)
+// must fit within the canvas, or it is cut at both ends.
+TEST(LabView, TitlesFitAPhonesPlot) {
+  for (const PlotSize size : {PlotSize{360, 300}, PlotSize{300, 260}}) {
+    std::vector<std::string> views = {
+        view_of("model=rotation&methods=euler,modified-euler,runge-kutta&steps=600", size),
+        view_of("model=cubic-oscillator&methods=euler,modified-euler,runge-kutta&steps=200", size)};
+    for (const Program* program : program_list) {
+      std::FILE* out = std::tmpfile();
+      EXPECT_TRUE(write_program_view(program->name, size, "/nonexistent", out)) << program->name;
+      std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
+      std::rewind(out);
+      json.resize(std::fread(&json[0], 1, json.size(), out));
+      std::fclose(out);
+      views.push_back(json);
+    }
+    int titles = 0;
+    for (const std::string& json : views) {
+      for (std::size_t at = json.find("\"title\":\""); at != std::string::npos;
+           at = json.find("\"title\":\"", at + 1)) {
+        const std::size_t from = at + 9;
+        const std::string title = json.substr(from, json.find('"', from) - from);
+        std::size_t characters = 0;
+        for (const char c : title) characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+        EXPECT_LE(static_cast<int>(characters) * 8, size.width - 16) << size.width << " px: " << title;
+        ++titles;
+      }
+    }
+    EXPECT_GE(titles, 12);
+  }
+}
+
+// A run's table writes every exponent as the programs' console does,
+// states and errors alike: one table never mixes e-07 and e-007.
+TEST(LabView, TableExponentsHaveThreeDigitsInEveryColumn) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(write_run_table("runge-kutta", "rotation", 1200, "/nonexistent", out));
+  std::string table(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  table.resize(std::fread(&table[0], 1, table.size(), out));
+  std::fclose(out);
+  int exponents = 0;
+  for (std::size_t at = table.find('e'); at != std::string::npos; at = table.find('e', at + 1)) {
+    if (at + 1 >= table.size() || (table[at + 1] != '+' && table[at + 1] != '-')) continue;
+    ++exponents;
+    std::size_t digits = 0;
+    while (at + 2 + digits < table.size() && std::isdigit(static_cast<unsigned char>(table[at + 2 + digits]))) ++digits;
+    EXPECT_EQ(digits, 3u) << table.substr(at > 12 ? at - 12 : 0, 20);
+  }
+  EXPECT_GT(exponents, 60) << table;
 }
 
 // The checker's difference file through write_difference_plot: its text

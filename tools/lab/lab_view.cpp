@@ -12,6 +12,7 @@
 #include "number_texts.hpp"
 #include "program_texts.hpp"
 #include "run_table.hpp"
+#include "stability_view.hpp"
 #include "tools/experiment.hpp"
 #include "tools/hex_float.hpp"
 #include "tools/program_list.hpp"
@@ -67,11 +68,14 @@ void about_text(const LabModel& lab, long steps) {
               steps == 1 ? "" : "s", general(data.runs[0].end.t, end));
 }
 
-void run_heading(const Method& method, const ConvergenceRow& end, bool errors) {
+void run_heading(const Method& method, const ConvergenceRow& end, const LabRun& run, bool errors) {
   text.printf("%s: %ld step%s, %lld right-hand-side evaluation%s", method.label, end.steps, end.steps == 1 ? "" : "s",
               end.evaluations, end.evaluations == 1 ? "" : "s");
-  if (errors && end.known && !std::isfinite(end.error)) {
-    text.append("; it diverged: its state overflowed at this step");
+  if (run.overflow.n != 0) {
+    char t[max_number_text + 1];
+    text.printf("; it diverged: its state overflowed at step %ld, t = %s", run.overflow.n, general(run.overflow.t, t));
+  } else if (errors && end.known && !std::isfinite(end.error)) {
+    text.append("; its error at the end is too large for a double");
   } else if (errors && end.known) {
     char error[max_lab_number_text + 1];
     error[format_scientific(end.error, 4, error)] = '\0';
@@ -139,7 +143,11 @@ void truth_text(double h) {
     if (data.runs[0].rows[i].t < first) first = data.runs[0].rows[i].t;
   }
   if (unknown == 0) {
-    text.printf(". It is known at every state shown of these %ld steps.", data.query.steps);
+    if (data.query.steps == 1) {
+      text.append(". It is known at every state shown of this 1 step.");
+    } else {
+      text.printf(". It is known at every state shown of these %ld steps.", data.query.steps);
+    }
     return;
   }
   char from[max_number_text + 1];
@@ -195,7 +203,7 @@ void write_runs(JsonOut& json, bool errors) {
     char name[256];
     std::snprintf(name, sizeof name, "%s-%s-%ld.txt", method.id, data.query.model->id, data.query.steps);
     json.field("download", name);
-    run_heading(method, data.ends[m], errors);
+    run_heading(method, data.ends[m], data.runs[m], errors);
     field_from_text(json, "heading");
     run_table(data.runs[m], data.picks, data.experiments[m].plan.h, data.truth, text);
     field_from_text(json, "table");
@@ -242,11 +250,13 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
   field_from_text(json, "step");
   truth_text(h);
   field_from_text(json, "truth");
+  json.field("truth_plain", data.truth.plain);
   write_runs(json, errors);
   if (errors) {
     convergence_table(data.series, query.method_count, data.lab, text);
     field_from_text(json, "convergence");
   }
+  write_stability(json, data, text);
   json.key("plots");
   json.begin_array();
   write_lab_plots(json, data, size);

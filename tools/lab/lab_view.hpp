@@ -9,7 +9,8 @@
 //   {"query": the experiment's link text without hashes, "model", "steps"
 //    (as text), "sha": [{"method", "sha256"}] (the link's hashes, checked),
 //    "about", "step" (h as a decimal and in hexadecimal, and how it was
-//    made), "truth" (what the errors are measured against),
+//    made), "truth" (what the errors are measured against, in full),
+//    "truth_plain" (the same in one plain sentence),
 //    "runs": [{"method", "label", "download", "heading", "table"}...],
 //    "convergence": the study's table (absent without a truth),
 //    "plots": [plot.hpp's objects]}

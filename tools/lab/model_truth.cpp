@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "circle_functions.hpp"
@@ -49,11 +50,14 @@ void prepare_truth(const Model& model, const State& start, double interval, cons
                   "the exact solution, the circle of radius %s through the start, "
                   "at the exact time n h of each state (cos and sin to about 31 digits, the lab's own)",
                   a);
+    std::snprintf(truth.plain, sizeof truth.plain, "Errors against the exact solution: the circle of radius %s.", a);
     return;
   }
   const ShippedModel* shipped_one = shipped_model(model.id);
   if (shipped_one == nullptr) {
     std::snprintf(truth.about, sizeof truth.about, "no errors: the lab knows no exact solution or reference of the %s",
+                  model.label);
+    std::snprintf(truth.plain, sizeof truth.plain, "No errors: the lab knows no exact solution of the %s.",
                   model.label);
     return;
   }
@@ -62,12 +66,23 @@ void prepare_truth(const Model& model, const State& start, double interval, cons
   char why[400];
   if (!load_reference(path, model.id, start, reference_grid(interval), shipped_one->series, loaded, why, sizeof why)) {
     std::snprintf(truth.about, sizeof truth.about, "no errors: the reference did not load (%s)", why);
+    std::snprintf(truth.plain, sizeof truth.plain, "No errors: the reference solution did not load.");
     return;
   }
   truth.kind = TruthKind::reference;
   truth.reference = &loaded;
   const double checked = largest_check_difference(loaded);
   a[format_scientific(checked, 2, a)] = '\0';
+  // Within d.de-E of the truth, below 10^-(E-1): good to E - 1 decimal
+  // places. The exponent is read from the text, as the page shows it.
+  const char* exponent = std::strchr(a, 'e');
+  const int places = exponent != nullptr && exponent[1] == '-' ? std::atoi(exponent + 2) - 1 : 0;
+  if (places > 0) {
+    std::snprintf(truth.plain, sizeof truth.plain, "Errors against a reference solution accurate to %d decimal places.",
+                  places);
+  } else {
+    std::snprintf(truth.plain, sizeof truth.plain, "Errors against a reference solution.");
+  }
   std::snprintf(truth.about, sizeof truth.about,
                 "a reference solution: %s, at %d nodes shipped with the page, carried to the exact time "
                 "n h of each state by the Taylor series of the model's equation in double-double; at "

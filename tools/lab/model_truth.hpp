@@ -18,8 +18,11 @@ struct Truth {
   State start;
   const ShippedReference* reference;
   // One sentence for the page: what the errors are measured against, or
-  // why there are none.
+  // why there are none; all its detail, for "how is this known?".
   char about[600];
+  // The same in the words a student needs first: "Errors against a
+  // reference accurate to 29 decimal places."
+  char plain[200];
 };
 
 // The models whose reference ships with the page, and the nodes each

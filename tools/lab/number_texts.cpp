@@ -78,7 +78,7 @@ std::size_t write_fixed(const Digits& digits, int decimals, bool keep_sign, char
 
 }  // namespace
 
-std::size_t format_scientific(double value, int significant, char* out) {
+std::size_t format_scientific(double value, int significant, char* out, int exponent_digits) {
   if (!std::isfinite(value)) return special(value, out);
   Digits digits = digits_of(value);
   round_to(digits, significant);
@@ -91,7 +91,7 @@ std::size_t format_scientific(double value, int significant, char* out) {
   *p++ = 'e';
   *p++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+  if (magnitude >= 100 || exponent_digits >= 3) *p++ = static_cast<char>('0' + magnitude / 100);
   *p++ = static_cast<char>('0' + magnitude / 10 % 10);
   *p++ = static_cast<char>('0' + magnitude % 10);
   return static_cast<std::size_t>(p - out);

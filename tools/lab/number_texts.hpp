@@ -11,8 +11,10 @@
 // characters to out and returns how many.
 constexpr std::size_t max_lab_number_text = 48;
 
-// "%.*e" with `significant` digits (1 to 17): 1.234e-05, -6.0e+02, 0.00e+00.
-std::size_t format_scientific(double value, int significant, char* out);
+// "%.*e" with `significant` digits (1 to 17): 1.234e-05, -6.0e+02, 0.00e+00;
+// with exponent_digits 3, the exponent as the programs' console writes
+// it: 1.234e-005, 1.0e+100 (at least that many digits).
+std::size_t format_scientific(double value, int significant, char* out, int exponent_digits = 2);
 
 // "%.*f" with `decimals` decimals (0 to 17) for |value| below 10^20:
 // 1.25 -> "1.25", -0.004 with 2 -> "-0.00" (a rounded negative keeps its

@@ -35,6 +35,38 @@ double tick_value(long long i, const Axis& axis) {
   return axis.exponent < 0 ? whole / power_of_ten(-axis.exponent) : whole * power_of_ten(axis.exponent);
 }
 
+// The text of the whole number `whole` times 10^shift, exactly, in
+// integers: (15, -1) -> "1.5", (20, -1) -> "2.0", (5, 2) -> "500",
+// (-3, -3) -> "-0.003".
+void scaled_integer_text(long long whole, int shift, char* out) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%lld", whole < 0 ? -whole : whole);
+  char* p = out;
+  if (whole < 0) *p++ = '-';
+  const int count = static_cast<int>(std::strlen(digits));
+  if (shift >= 0) {
+    std::memcpy(p, digits, static_cast<std::size_t>(count));
+    p += count;
+    for (int i = 0; i < shift; ++i) *p++ = '0';
+  } else {
+    const int before = count + shift;  // digits before the point
+    if (before <= 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -before; ++i) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(count));
+      p += count;
+    } else {
+      std::memcpy(p, digits, static_cast<std::size_t>(before));
+      p += before;
+      *p++ = '.';
+      std::memcpy(p, digits + before, static_cast<std::size_t>(count - before));
+      p += count - before;
+    }
+  }
+  *p = '\0';
+}
+
 // "10" and the exponent in superscript digits.
 void decade_text(int decade, char* out) {
   std::strcpy(out, "10");
@@ -197,7 +229,7 @@ void PlotWriter::segment(const char* colour, double x0, double y0, double x1, do
   json_.end_object();
 }
 
-void PlotWriter::draw_ticks(const Axis& axis, Side side) {
+int PlotWriter::draw_ticks(const Axis& axis, Side side) {
   char label[64];
   const auto tick = [&](double pixel, const char* words) {
     if (side == Side::bottom) {
@@ -222,22 +254,51 @@ void PlotWriter::draw_ticks(const Axis& axis, Side side) {
       decade_text(d, label);
       tick(axis.from + static_cast<double>(d - axis.decade_lo) / span * (axis.to - axis.from), label);
     }
-    return;
+    return 0;
   }
   const double step = tick_value(1, axis);
   const double from = std::ceil(axis.lo / step);
   const double to = std::floor(axis.hi / step);
   // About six ticks by construction; a degenerate range draws none.
-  if (!(to - from <= 60) || !(std::fabs(from) < 1e15)) return;
+  if (!(to - from <= 60) || !(std::fabs(from) < 1e15)) return 0;
   const long long first = static_cast<long long>(from);
   const long long last = static_cast<long long>(to);
+  // Ticks whose largest reaches 10^6 or stays below 10^-3 would take more
+  // than seven characters each and run into one another: they are written
+  // as multiples of a power of ten that the axis' title names instead
+  // (2000000000 as 2.0 under "y0 (×10⁹)").
+  const long long largest = (first < 0 ? -first : first) > (last < 0 ? -last : last) ? (first < 0 ? -first : first)
+                                                                                       : (last < 0 ? -last : last);
+  int decade = axis.exponent;
+  for (long long c = largest * axis.multiplier; c >= 10; c /= 10) ++decade;
+  const int scale = largest != 0 && (decade >= 6 || decade <= -4) ? decade : 0;
   const int decimals = axis.exponent < 0 ? -axis.exponent : 0;
   for (long long i = first; i <= last; ++i) {
     const double value = tick_value(i, axis);
-    label[format_decimals(value, decimals, label)] = '\0';
+    if (scale != 0) {
+      scaled_integer_text(i * axis.multiplier, axis.exponent - scale, label);
+    } else {
+      label[format_decimals(value, decimals, label)] = '\0';
+    }
     tick(position(axis, value), label);
   }
+  return scale;
 }
+
+namespace {
+
+// "y0" as it is, or "y0 (×10⁹)" when the ticks are written in 10^9.
+void scaled_title(const char* title, int scale, char* out, std::size_t size) {
+  if (scale == 0) {
+    std::snprintf(out, size, "%s", title);
+    return;
+  }
+  char power[64];
+  decade_text(scale, power);
+  std::snprintf(out, size, "%s (×%s)", title, power);
+}
+
+}  // namespace
 
 void PlotWriter::set_axes(Axis x, Axis y, const char* x_title, const char* y_title, bool x_reversed) {
   x_ = x;
@@ -246,23 +307,27 @@ void PlotWriter::set_axes(Axis x, Axis y, const char* x_title, const char* y_tit
   x_.to = x_reversed ? left_ : right_;
   y_.from = bottom_;
   y_.to = top_;
-  draw_ticks(x_, Side::bottom);
-  draw_ticks(y_, Side::left);
+  const int x_scale = draw_ticks(x_, Side::bottom);
+  const int y_scale = draw_ticks(y_, Side::left);
   // The frame, over the grid.
   segment("axis", left_, top_, right_, top_, "solid", false);
   segment("axis", right_, top_, right_, bottom_, "solid", false);
   segment("axis", right_, bottom_, left_, bottom_, "solid", false);
   segment("axis", left_, bottom_, left_, top_, "solid", false);
-  text((left_ + right_) / 2, size_.height - 4, "center", "bottom", x_title, "label");
-  text(12, (top_ + bottom_) / 2, "center", "middle", y_title, "label", "-1.5707963267948966");
+  char title[160];
+  scaled_title(x_title, x_scale, title, sizeof title);
+  text((left_ + right_) / 2, size_.height - 4, "center", "bottom", title, "label");
+  scaled_title(y_title, y_scale, title, sizeof title);
+  text(12, (top_ + bottom_) / 2, "center", "middle", title, "label", "-1.5707963267948966");
 }
 
 void PlotWriter::set_right_axis(Axis y, const char* title) {
   right_y_ = y;
   right_y_.from = bottom_;
   right_y_.to = top_;
-  draw_ticks(right_y_, Side::right);
-  text(size_.width - 12, (top_ + bottom_) / 2, "center", "middle", title, "label", "1.5707963267948966");
+  char scaled[160];
+  scaled_title(title, draw_ticks(right_y_, Side::right), scaled, sizeof scaled);
+  text(size_.width - 12, (top_ + bottom_) / 2, "center", "middle", scaled, "label", "1.5707963267948966");
 }
 
 void PlotWriter::begin_line(const char* colour, const char* width, const char* dash, bool right) {
@@ -318,6 +383,19 @@ void PlotWriter::marker(const char* colour, double x, double y) {
   json_.key("y");
   json_.pixel(y_pixel(y));
   json_.end_object();
+}
+
+void PlotWriter::direction(double x, double y, double dx, double dy, double length) {
+  if (!shows(x_, x) || !shows(y_, y)) return;
+  const double px = dx * ((x_.to - x_.from) / (x_.hi - x_.lo));
+  const double py = dy * ((y_.to - y_.from) / (y_.hi - y_.lo));
+  const double norm = std::sqrt(px * px + py * py);
+  if (!(norm > 0) || !std::isfinite(norm)) return;
+  const double ux = px / norm * (length / 2);
+  const double uy = py / norm * (length / 2);
+  const double cx = x_pixel(x);
+  const double cy = y_pixel(y);
+  segment("field", cx - ux, cy - uy, cx + ux, cy + uy, "solid", true);
 }
 
 void PlotWriter::note(double x, double y, const char* words) {

@@ -99,6 +99,11 @@ class PlotWriter {
   void point(double x, double y);
   void end_line();
   void marker(const char* colour, double x, double y);
+  // A segment `length` pixels long centred on the data point (x, y), along
+  // the direction (dx, dy) in data units as the axes show it: a direction
+  // field's mark, in the colour "field". Nothing where the direction is
+  // zero or not finite, or the point is not shown.
+  void direction(double x, double y, double dx, double dy, double length);
   // A note starting just below and to the right of the data point (x, y).
   void note(double x, double y, const char* text);
   // Ends the plot with its text alternative.
@@ -111,7 +116,9 @@ class PlotWriter {
             const char* rotate = nullptr);
   void segment(const char* colour, double x0, double y0, double x1, double y1, const char* dash, bool clip);
   enum class Side { bottom, left, right };
-  void draw_ticks(const Axis& axis, Side side);
+  // Draws the axis' ticks; returns the power of ten its labels are
+  // written in (0: as they are).
+  int draw_ticks(const Axis& axis, Side side);
 
   JsonOut& json_;
   PlotSize size_;

@@ -16,9 +16,12 @@ void console_field(TextBuffer& text, double value) {
   text.append_field(field, format_general(value, field), ResultStreams::width);
 }
 
+// The errors' exponents in three digits, as the states' beside them:
+// 1.967e-007 next to 1.96747779e-007, never e-07 in one column and e-007
+// in the next.
 void error_field(TextBuffer& text, double value) {
   char field[max_lab_number_text];
-  text.append_field(field, format_scientific(value, 4, field), -error_width);
+  text.append_field(field, format_scientific(value, 4, field, 3), -error_width);
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ const programs = await Promise.all(list.programs.map(async (program) => ({
 
 // Everything the programs' panels say, held against the kept bytes and
 // the plans.
+// The hash table's "same bytes" column of one program, as "OUTPUT yes|no".
+async function sameBytesCells(page, name) {
+  return page.$$eval(`table[data-program="${name}"] tbody tr`, (rows) =>
+    rows.map((row) => `${row.cells[0].textContent} ${row.cells[3].textContent}`)).catch(() => []);
+}
+
 async function checkPrograms(page, where) {
   for (const text of await page.$$eval('[data-stream="failure"]', (all) => all.map((n) => n.textContent))) {
     fail(`${where}: the page shows a failure: ${text}`);
@@ -113,6 +119,8 @@ async function checkPrograms(page, where) {
     const verdict = await page.$eval(at("[data-verdict]"), (n) => [n.dataset.verdict, n.textContent]);
     check(verdict[0] === "same" && /identical to the reference output/.test(verdict[1]),
       `${where}: ${name}: the verdict says "${verdict[1]}"`);
+    check((await sameBytesCells(page, name)).join() === "console text yes,1.txt yes",
+      `${where}: ${name}: the hash table's "same bytes" cells say ${await sameBytesCells(page, name)}`);
 
     // The about line against the plan: every number read back as a double.
     const about = await page.$eval(at("[data-about]"), (n) => n.textContent).catch(() => "");
@@ -258,6 +266,10 @@ try {
     const list = altered.programs[i].kept;
     check(kept.join() === [list.console, list.file].join(),
       `a kept hash altered: ${program.name} shows the kept hashes [${kept}], not the list's`);
+    // Each output's cell says its own comparison, not the program's verdict.
+    const cells = (await sameBytesCells(page, program.name)).join();
+    const expected = i % 2 === 0 ? "console text no,1.txt yes" : "console text yes,1.txt no";
+    check(cells === expected, `a kept hash altered: ${program.name}'s "same bytes" cells say ${cells}, not ${expected}`);
   }
   await page.close();
   tampered.server.close();

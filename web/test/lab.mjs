@@ -149,6 +149,21 @@ try {
       check(await text("pre[data-lab-convergence]") === lab("convergence", model, chosen.join(",")).toString(),
         `${what}: the convergence table is not the native one`);
     }
+    // What the errors are measured against: one plain sentence first, the
+    // detail behind "how is this known?", closed until asked for.
+    const truth = await page.evaluate(() => ({
+      plain: document.querySelector("#lab [data-lab-truth-plain]")?.textContent,
+      closed: document.querySelector("#lab details.lab-known")?.open === false,
+      detail: document.querySelector("#lab details.lab-known [data-lab-truth]")?.textContent }));
+    check(truth.plain === shown.truth_plain && truth.closed && truth.detail === `Errors against ${shown.truth}`,
+      `${what}: what the errors are measured against reads ${JSON.stringify(truth)}`);
+    // Each chosen method's stability verdict, at the view's z, in words
+    // that begin with where z lies.
+    const stability = await page.$$eval("[data-lab-stability]", (all) =>
+      all.map((node) => [node.dataset.labMethod, node.dataset.labZ, node.textContent]));
+    check(JSON.stringify(stability) === JSON.stringify(shown.stability.verdicts.map((v) => [v.method, v.z, v.text])) &&
+      stability.length === chosen.length && stability.every(([, , words]) => /^(inside|on|outside): /.test(words)),
+    `${what}: the stability verdicts read ${JSON.stringify(stability)}`);
     await checkPlots(what, chosen);
     // No plot draws more points than its frame has pixels across.
     for (const plot of shown.plots) {
@@ -230,6 +245,84 @@ try {
   await setControls(last.id, some, "1000", false);
   await click();
   await compareWithNative("the controls, a typed count", last.id, some, "1000");
+  // The slider: a typed count that is not offered stays as typed, the
+  // slider at the nearest offered below; an arrow key moves it one
+  // offered count up and runs at once, the address following.
+  const offered = last.counts.map((count) => count.steps);
+  const below = offered.filter((count) => Number(count) <= 1000).length - 1;
+  const slid = async () => page.evaluate(() => ({ steps: document.querySelector('[data-lab-control="steps"]').value,
+    slider: document.querySelector("[data-lab-slider]").value, address: location.href }));
+  let position = await slid();
+  check(position.steps === "1000" && position.slider === String(below),
+    `the slider with the typed count 1000: ${JSON.stringify(position)}, not at ${below}`);
+  await notReady();
+  await page.focus("[data-lab-slider]");
+  await page.keyboard.press("ArrowRight");
+  await ready();
+  position = await slid();
+  check(position.steps === offered[below + 1] && position.slider === String(below + 1) &&
+    position.address.includes(`steps=${offered[below + 1]}`) && (await problems()).length === 0,
+  `the slider moved right: ${JSON.stringify(position)}, not ${offered[below + 1]} steps run`);
+  await compareWithNative("the slider moved right", last.id, some, offered[below + 1]);
+
+  // The direction field: its grey marks in the phase plane, gone when
+  // the box is cleared, back when it is ticked (the dashed truth's soft
+  // edges hold greys of that shade too: the field's are counted as the
+  // difference).
+  const fieldPixels = async () => (await plotColours(page, "#lab", { field: "#b8b8b8" }))
+    .find(({ plot }) => plot === "phase").counts.field;
+  const withField = await fieldPixels();
+  await page.$eval("[data-lab-field]", (box) => box.click());
+  const withoutField = await fieldPixels();
+  await page.$eval("[data-lab-field]", (box) => box.click());
+  check(withField > withoutField + 300 && await fieldPixels() === withField,
+    `the direction field: ${withField} grey pixels shown, ${withoutField} hidden`);
+
+  // Each plot saved as PNG at twice its pixels and as SVG that parses and
+  // holds its title, named after the experiment and the plot.
+  const viewNow = await page.evaluate(() => document.getElementById("lab").labView);
+  for (const plot of viewNow.plots) {
+    for (const kind of ["png", "svg"]) {
+      const selector = `a[data-lab-export="${kind}"][data-lab-plot="${plot.id}"]`;
+      await page.$eval(selector, (link) => link.focus());
+      await page.waitForFunction((s) => document.querySelector(s).dataset.ready === "1", {}, selector);
+      const saved = await downloadOf(page, selector);
+      check(saved.name === `${viewNow.model}-${viewNow.steps}-${plot.id}.${kind}`,
+        `the ${kind} of ${plot.id} is named ${saved.name}`);
+      if (kind === "png") {
+        const size = saved.bytes && saved.bytes.toString("latin1", 1, 4) === "PNG" ?
+          [saved.bytes.readUInt32BE(16), saved.bytes.readUInt32BE(20)] : null;
+        check(size && size[0] === 2 * plot.width && size[1] === 2 * plot.height,
+          `the PNG of ${plot.id} is ${size}, not twice ${plot.width} x ${plot.height}`);
+      } else {
+        const parsed = await page.evaluate((text) => {
+          const doc = new DOMParser().parseFromString(text, "image/svg+xml");
+          return { error: doc.querySelector("parsererror") !== null, title: doc.querySelector("svg > title")?.textContent };
+        }, saved.bytes.toString("utf8"));
+        check(!parsed.error && parsed.title === plot.title, `the SVG of ${plot.id}: ${JSON.stringify(parsed)}`);
+      }
+    }
+  }
+
+  // Printed on A4 (718 CSS pixels between the margins), no column of the
+  // lab's tables is cut.
+  const canPrint = await page.emulateMediaType("print").then(() => true, () => false);
+  if (canPrint) {
+    await page.setViewport({ width: 718, height: 1000 });
+    const printed = await page.$$eval("#lab pre", (all) => all.map((pre) => [pre.scrollWidth, pre.clientWidth,
+      document.getElementById("lab").clientWidth]));
+    check(printed.length > 0 && printed.every(([scroll, , page]) => scroll <= page),
+      `printed on A4, tables wider than the page: ${JSON.stringify(printed)}`);
+    await page.emulateMediaType(null);
+    await page.setViewport({ width: 1400, height: 900 });
+  } else {
+    console.log(`${browserName}: the driver cannot show the page as printed; Chromium checks it`);
+  }
+
+  // One step of every method: each run's error is one point on a log scale
+  // (its start's is 0), drawn, not an empty plot.
+  await open(`#lab?model=${first.id}&methods=${methods.join(",")}&steps=1`);
+  await checkPlots("one step of every method", methods);
 
   // The link with the runs' hashes, opened afresh: "yes" for each run; with
   // one hash changed, "no" for that run with both hashes shown.
@@ -246,25 +339,64 @@ try {
   const tampered = shown[changed].replace(/^./, (c) => (c === "0" ? "1" : "0"));
   await open(sharedLink.slice(base.length).replace(shown[changed], tampered));
   said = await verdicts();
-  check((said[changed] || "").startsWith("no") && said[changed].includes(tampered) &&
-    said[changed].includes(shown[changed]), `a changed hash: ${changed} says "${said[changed]}"`);
+  // Each hash in its place: the link's first, then the run's.
+  check((said[changed] || "").startsWith(`no: the link says ${tampered}, this run gave ${shown[changed]}`),
+    `a changed hash: ${changed} says "${said[changed]}"`);
   for (const method of methods.filter((m) => m !== changed)) {
     check((said[method] || "").startsWith("yes"), `a changed hash of another run: ${method} says "${said[method]}"`);
   }
+  // The first and last runs' hashes swapped: "no" for both, each with the
+  // hash its own run gave.
+  if (methods.length > 1) {
+    const [a, b] = [methods[0], methods[methods.length - 1]];
+    const swapped = shaField.split(",").map((pair) => {
+      const [method] = pair.split(":");
+      return method === a ? `${a}:${shown[b]}` : method === b ? `${b}:${shown[a]}` : pair;
+    }).join(",");
+    await open(sharedLink.slice(base.length).replace(shaField, swapped));
+    said = await verdicts();
+    for (const [method, other] of [[a, b], [b, a]]) {
+      check((said[method] || "").startsWith(`no: the link says ${shown[other]}, this run gave ${shown[method]}`),
+        `hashes swapped between ${a} and ${b}: ${method} says "${said[method]}"`);
+    }
+    for (const method of methods.filter((m) => m !== a && m !== b)) {
+      check((said[method] || "").startsWith("yes"), `hashes swapped between others: ${method} says "${said[method]}"`);
+    }
+  }
   check(Object.keys(hashes).length === methods.length, "not every run was downloaded");
 
-  // Bad input: the message beside its control, nothing run, the page alive.
+  // Bad input: the message beside its control (and tied to it for a screen
+  // reader), nothing run, the page alive. A bad control keeps the results,
+  // the link and the address of the experiment before it, together; a bad
+  // address shows no results.
   const programTables = await count('pre[data-stream="console"]');
-  const expectProblem = async (what, field, words) => {
+  const showing = async () => ({ address: await page.evaluate(() => location.href),
+    link: await page.$eval("[data-lab-link]", (input) => input.value),
+    runs: await page.$$eval("a[data-lab-method]", (all) => all.map((a) => a.getAttribute("download")).join()) });
+  const expectProblem = async (what, field, words, before = null) => {
     await ready();
     const errors = await page.$$eval("[data-lab-error]", (all) =>
-      all.map((node) => [node.getAttribute("data-lab-error"), node.textContent]));
+      all.map((node) => [node.getAttribute("data-lab-error"), node.textContent, node.id]));
     check(errors.length === 1 && errors[0][0] === field && words.every((w) => errors[0][1].includes(w)),
       `${what}: the lab shows ${JSON.stringify(errors)}, not a ${field} message with ${JSON.stringify(words)}`);
-    check(await count("a[data-lab-method], #lab canvas") === 0, `${what}: something ran`);
+    if (errors.length === 1) {
+      const described = await page.$$eval(`[aria-describedby="${errors[0][2]}"]`, (all) => all.length);
+      check(errors[0][2] !== "" && described > 0, `${what}: the message is tied to no control (aria-describedby)`);
+    }
+    if (before) {
+      const now = await showing();
+      check(now.address === before.address && now.link === before.link && now.runs === before.runs &&
+        now.link === now.address, `${what}: the results, link and address were ${JSON.stringify(before)}, ` +
+        `now ${JSON.stringify(now)}`);
+    } else {
+      check(await count("a[data-lab-method], #lab canvas") === 0, `${what}: something ran`);
+    }
     check(await count('pre[data-stream="console"]') === programTables, `${what}: the programs' panels changed`);
   };
   await open("");
+  const firstShown = await showing();
+  check(firstShown.runs !== "" && firstShown.link === firstShown.address,
+    `the first experiment: ${JSON.stringify(firstShown)}`);
   const typed = [
     ["", ["none given"]], ["0", ["no step"]], ["-5", ["negative"]], ["1.5", ["not a whole number"]],
     ["abc", ["not a whole number"]], ["1000001", ["above 1000000"]],
@@ -273,11 +405,11 @@ try {
   for (const [steps, words] of typed) {
     await setControls(first.id, methods, steps, false);
     await click();
-    await expectProblem(`the typed count "${steps}"`, "steps", words);
+    await expectProblem(`the typed count "${steps}"`, "steps", words, firstShown);
   }
   await setControls(first.id, [], first.steps, false);
   await click();
-  await expectProblem("no method chosen", "methods", ["none chosen"]);
+  await expectProblem("no method chosen", "methods", ["none chosen"], firstShown);
   const hex = "ab".repeat(32);
   const links = [
     ["", "link", ["nothing after"]],
@@ -300,20 +432,45 @@ try {
     await page.evaluate((hash) => { location.hash = hash; }, `#lab?${query}`);
     await expectProblem(`the link "#lab?${query}"`, field, words);
   }
+  // A long bad value wraps inside a phone's width.
+  await page.setViewport({ width: 390, height: 844 });
+  for (const query of [`model=${first.id}&methods=${methods[0]}&steps=${"9".repeat(41)}`,
+    `model=${first.id}&methods=${methods[0]}&steps=10&sha=${"ab".repeat(40)}`]) {
+    await notReady();
+    await page.evaluate((hash) => { location.hash = hash; }, `#lab?${query}`);
+    await ready();
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    check((await problems()).length === 1 && width <= 390,
+      `at 390 px the link "#lab?${query.slice(0, 40)}…" makes the page ${width} px wide`);
+  }
+  await page.setViewport({ width: 1400, height: 900 });
   // And then the lab still runs.
   await setControls(first.id, methods, first.steps, true);
   await click();
   check((await problems()).length === 0 && await count("a[data-lab-method]") === methods.length,
     "after the bad input the lab does not run again");
 
-  // A long run shows its progress while it writes its "1.txt".
+  // A long run shows its progress while it writes its "1.txt", then says
+  // that it takes the hash, and only then is ready: each phase as it is.
   await setControls(first.id, [methods[0]], choices.most, false);
   await notReady();
+  await page.evaluate(() => {
+    window.labNotes = [];
+    new MutationObserver(() => {
+      const note = document.querySelector("#lab .lab-results progress + *");
+      if (note && window.labNotes[window.labNotes.length - 1] !== note.textContent) window.labNotes.push(note.textContent);
+    }).observe(document.getElementById("lab"), { subtree: true, childList: true, characterData: true });
+  });
   await page.$eval("[data-lab-run]", (button) => button.click());
   await page.waitForFunction(() => document.body.dataset.labReady === "1" ||
     Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), { timeout: 180000 });
   check(await page.evaluate(() => document.body.dataset.labReady) !== "1", "a long run showed no progress");
   await ready();
+  const notes = await page.evaluate(() => window.labNotes);
+  const written = notes.findIndex((note) => /(\d+) of \1 rows/.test(note));
+  const hashing = notes.findIndex((note) => note.includes("taking its SHA-256"));
+  check(written >= 0 && hashing > written,
+    `a long run's phases: ${JSON.stringify(notes.slice(-3))}, not the rows written and then the hash`);
   await page.$eval("[data-lab-copy]", (button) => button.click());
   await page.waitForFunction(() => document.querySelector(".lab-link [role=status]").textContent !== "");
 

@@ -1,0 +1,60 @@
+#include "stability.hpp"
+
+#include <cmath>
+
+namespace {
+
+Complex times(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+}  // namespace
+
+bool stability_known(const Method& method) {
+  return method.order >= 1 && method.order <= 4 && method.evaluations == method.order;
+}
+
+Complex stability_factor(const Method& method, Complex z) {
+  Complex w = {1, 0};
+  for (int k = method.order; k >= 1; --k) {
+    const Complex zw = times(z, w);
+    w = {1 + zw.re / k, zw.im / k};
+  }
+  return w;
+}
+
+StabilityVerdict stability_at(const Method& method, Complex z) {
+  const Complex r = stability_factor(method, z);
+  const double squared = r.re * r.re + r.im * r.im;
+  const Region where = squared < 1 ? Region::inside : squared == 1 ? Region::on : Region::outside;
+  return {z, std::sqrt(squared), where};
+}
+
+void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Complex (&lambda)[2]) {
+  double jacobian[N][N];
+  for (std::size_t k = 0; k < N; ++k) {
+    const double size = std::fabs(y[k]) > 1 ? std::fabs(y[k]) : 1;
+    const double delta = std::ldexp(size, -20);
+    State up = y;
+    State down = y;
+    up[k] = y[k] + delta;
+    down[k] = y[k] - delta;
+    State f_up;
+    State f_down;
+    rhs(t, up, f_up);
+    rhs(t, down, f_down);
+    // The step actually taken, which rounding may have changed.
+    const double width = up[k] - down[k];
+    for (std::size_t i = 0; i < N; ++i) jacobian[i][k] = (f_up[i] - f_down[i]) / width;
+  }
+  const double half_trace = (jacobian[0][0] + jacobian[1][1]) / 2;
+  const double determinant = jacobian[0][0] * jacobian[1][1] - jacobian[0][1] * jacobian[1][0];
+  const double discriminant = half_trace * half_trace - determinant;
+  if (discriminant < 0) {
+    const double im = std::sqrt(-discriminant);
+    lambda[0] = {half_trace, im};
+    lambda[1] = {half_trace, -im};
+  } else {
+    const double root = std::sqrt(discriminant);
+    lambda[0] = {half_trace + root, 0};
+    lambda[1] = {half_trace - root, 0};
+  }
+}

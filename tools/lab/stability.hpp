@@ -1,0 +1,42 @@
+#pragma once
+
+#include "harness/catalog.hpp"
+#include "harness/state.hpp"
+
+// Linear stability of the methods: a step of an explicit Runge-Kutta
+// method on y' = λy multiplies y by R(z), z = hλ. The region |R(z)| <= 1 is
+// where the step does not make a decaying (or steady) mode grow.
+
+// A complex number, each operation in a fixed order of binary64 operations.
+struct Complex {
+  double re;
+  double im;
+};
+
+// Whether R is known for the method: it is the exponential's Taylor
+// polynomial of degree p, 1 + z + z²/2 + ... + z^p/p!, for every explicit
+// method whose stages (right-hand-side evaluations a step) equal its
+// order p, which is possible only for p <= 4: explicit Euler (1 + z),
+// modified Euler (1 + z + z²/2), classical Runge-Kutta (to z⁴/24).
+bool stability_known(const Method& method);
+
+// R(z), by Horner's rule from the highest term: 1 + z(1 + z/2(1 + z/3(...))).
+Complex stability_factor(const Method& method, Complex z);
+
+enum class Region { inside, on, outside };
+
+struct StabilityVerdict {
+  Complex z;
+  double factor;  // |R(z)|: the square root (IEEE's, correctly rounded) of |R|²
+  Region where;   // |R(z)|² below, at or above 1 in binary64
+};
+
+StabilityVerdict stability_at(const Method& method, Complex z);
+
+// The eigenvalues of the model's linearisation at (t, y): its Jacobian by
+// central differences of the model's own right-hand side (a step of 2^-20
+// times each component's size, at least 2^-20), then the 2x2 matrix's two
+// eigenvalues, the one with the larger imaginary part first. Exact for a
+// linear model whose entries the differences reproduce, as the rotation's
+// (±i).
+void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Complex (&lambda)[2]);

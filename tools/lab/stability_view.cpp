@@ -1,0 +1,102 @@
+#include "stability_view.hpp"
+
+#include "harness/number_format.hpp"
+#include "number_texts.hpp"
+#include "program_texts.hpp"
+#include "tools/hex_float.hpp"
+
+namespace {
+
+const char* all_digits(double value, char (&out)[max_lab_number_text + 1]) {
+  out[format_all_digits(value, out)] = '\0';
+  return out;
+}
+
+bool circle_model(const LabViewData& d) {
+  const ModelWords* words = model_words(d.query.model->id);
+  return words != nullptr && words->circle;
+}
+
+// "outside: each step multiplies the radius by |R(z)| = 1.0000548 > 1, so
+// the circle spirals out": on a circle the state is a sum of the two
+// modes, each multiplied by |R| a step, so the radius is; elsewhere it is
+// said of small deviations from the start, as the linearisation is.
+void verdict_text(const StabilityVerdict& v, bool circle, TextBuffer& text) {
+  char factor[max_lab_number_text + 1];
+  all_digits(v.factor, factor);
+  if (v.where == Region::on) {
+    text.printf("on: |R(z)| = 1, so each step keeps %s", circle ? "the radius: the circle closes" : "the size of a "
+                                                                  "small deviation along this mode");
+  } else if (circle) {
+    text.printf("%s: each step multiplies the radius by |R(z)| = %s %s 1, so the circle spirals %s",
+                v.where == Region::inside ? "inside" : "outside", factor, v.where == Region::inside ? "<" : ">",
+                v.where == Region::inside ? "in" : "out");
+  } else {
+    text.printf("%s: |R(z)| = %s %s 1: near the start each step multiplies a small deviation along this mode by "
+                "it, so such deviations %s",
+                v.where == Region::inside ? "inside" : "outside", factor, v.where == Region::inside ? "<" : ">",
+                v.where == Region::inside ? "die out" : "grow");
+  }
+}
+
+}  // namespace
+
+void experiment_z(const LabViewData& d, Complex (&z)[2]) {
+  Complex lambda[2];
+  linearisation_eigenvalues(d.query.model->rhs, 0, d.lab.plan.y_init, lambda);
+  const double h = d.experiments[0].plan.h;
+  for (int i = 0; i < 2; ++i) z[i] = {h * lambda[i].re, h * lambda[i].im};
+}
+
+void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
+  Complex z[2];
+  experiment_z(d, z);
+  const bool circle = circle_model(d);
+  text.clear();
+  char re[max_lab_number_text + 1];
+  char im[max_lab_number_text + 1];
+  all_digits(z[0].re, re);
+  all_digits(z[0].im < 0 ? -z[0].im : z[0].im, im);
+  if (circle) {
+    text.printf("z = hλ for λ = ±i, the eigenvalues of the rotation: z = ±%si", im);
+  } else {
+    text.printf("z = hλ for λ the eigenvalues of the model's linearisation at its start state (its Jacobian by "
+                "central differences of its right-hand side): z = ");
+    if (z[0].im != 0) {
+      text.printf("%s ± %si", re, im);
+    } else {
+      char other[max_lab_number_text + 1];
+      text.printf("%s and %s", re, all_digits(z[1].re, other));
+    }
+  }
+  json.key("stability");
+  json.begin_object();
+  json.key("about");
+  json.string(text.text(), text.length());
+  json.key("verdicts");
+  json.begin_array();
+  for (int m = 0; m < d.query.method_count; ++m) {
+    const Method& method = *d.query.methods[m];
+    if (!stability_known(method)) continue;
+    StabilityVerdict v = stability_at(method, z[0]);
+    const StabilityVerdict other = stability_at(method, z[1]);
+    if (other.factor > v.factor) v = other;
+    json.begin_object();
+    json.field("method", method.id);
+    char hex_re[max_hex_float_text + 1];
+    char hex_im[max_hex_float_text + 1];
+    hex_re[format_hex_float(v.z.re, hex_re)] = '\0';
+    hex_im[format_hex_float(v.z.im, hex_im)] = '\0';
+    text.clear();
+    text.printf("%s,%s", hex_re, hex_im);
+    json.key("z");
+    json.string(text.text(), text.length());
+    text.clear();
+    verdict_text(v, circle, text);
+    json.key("text");
+    json.string(text.text(), text.length());
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
