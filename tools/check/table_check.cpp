@@ -85,6 +85,7 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
     if (first.reproduces()) {
       verdict.outcome = Outcome::identical;
       describe_run(verdict, runs[i], fitting);
+      verdict.printing = first.printing;
       if (options.plot_points > 0) {
         FullComparison full(table, options.plot_points);
         walk_plan(runs[i].experiment.plan, runs[i].layout, full);
@@ -146,6 +147,7 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
   FullComparison full(table, options.plot_points);
   walk_plan(runs[chosen].experiment.plan, runs[chosen].layout, full);
   describe_differences(verdict, full, table, text, size);
+  verdict.printing = full.printing;
   verdict.plot = std::move(full.plot);
   return verdict;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct Verdict {
   double h = 0;
   Layout layout = {0, 1, false};
   long runs_fitting = 0;  // the runs the table's rows fit
+  std::uint8_t printing = 0;  // how the rows that agree print the run (column_format.hpp)
 
   // The table.
   long rows = 0;

@@ -3,12 +3,14 @@
 // changed, which it must place and size.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -175,6 +177,87 @@ TEST(Variants, EveryIdIsTriedAndNoneNamedWithoutCause) {
     for (const Trial& trial : variant_trials(candidate, table_of_form(TableForm::file))) tried.insert(trial.id);
   }
   for (int i = 0; i < variant_count; ++i) EXPECT_EQ(tried.count(variant_ids[i]), 1u) << variant_ids[i];
+}
+
+// --- printed by other tools ------------------------------------------------
+
+// A run's rows as a learner's own program prints them: printf with one
+// format for every field, or the shortest text that reads back as each
+// double (Python's print, JavaScript's, std::to_chars).
+class PrintfRows final : public RowSink {
+ public:
+  PrintfRows(const char* format, int digits) : format_(format), digits_(digits) {}
+  bool take(long, double t, const State& y) override {
+    const double values[] = {t, y[0], y[1]};
+    for (int c = 0; c < 3; ++c) {
+      const double value = values[c];
+      char field[128];
+      if (format_ == nullptr) {
+        const std::to_chars_result end = std::to_chars(field, field + sizeof field, value);
+        text.append(field, end.ptr);
+      } else {
+        text.append(field, static_cast<std::size_t>(std::snprintf(field, sizeof field, format_, digits_, value)));
+      }
+      text += c == 2 ? "\n" : " ";
+    }
+    return true;
+  }
+  std::string text;
+
+ private:
+  const char* format_;
+  int digits_;
+};
+
+std::string printed_run(const Candidate& run, const char* format, int digits) {
+  PrintfRows rows(format, digits);
+  walk_plan(run.experiment.plan, run.layout, rows);
+  return rows.text;
+}
+
+// Every correct printing of the exact run is the run: C's printf at 6 to 17
+// digits in each of its notations, and the shortest texts; random counts of
+// steps, a row a step, of every method on every model.
+TEST(OtherPrinters, TheExactRunPrintedCorrectlyIsIdentical) {
+  std::mt19937 random(2026);
+  for (const MethodOnModel& kind : runs()) {
+    Candidate run;
+    const long steps = 2 + static_cast<long>(random() % 1500);
+    ASSERT_EQ(make_experiment(kind.method->id, kind.model->id, steps, run.experiment), nullptr);
+    run.layout = {steps, 1, false};
+    std::vector<std::pair<std::string, std::string>> tables = {{"shortest", printed_run(run, nullptr, 0)}};
+    for (int digits = 6; digits <= 17; ++digits)
+      for (const char* format : {"%.*f", "%.*g", "%.*e"})
+        tables.push_back({std::string(format) + " at " + std::to_string(digits), printed_run(run, format, digits)});
+    for (const auto& [printer, text] : tables) {
+      const Verdict verdict = check(text);
+      const std::string said = verdict_line(printer, verdict);
+      ASSERT_EQ(verdict.outcome, Outcome::identical) << kind.method->id << " on " << kind.model->id << ", " << steps
+                                                     << " steps: " << said << verdict_details(verdict);
+      EXPECT_EQ(verdict.model, kind.model) << said;
+      EXPECT_EQ(verdict.steps, steps) << said;
+    }
+  }
+}
+
+// The note says which rule a table follows where it is not the programs'.
+TEST(OtherPrinters, TheVerdictNamesThePrintingRule) {
+  const Program& first = **program_list.begin();
+  Candidate run;
+  ASSERT_EQ(make_experiment(first.method->id, first.model->id, own_count(first), run.experiment), nullptr);
+  run.layout = {own_count(first), 1, false};
+  const struct {
+    const char* format;
+    int digits;
+    const char* said;
+  } cases[] = {{"%.*f", 6, ""}, {"%.*g", 9, ""}, {"%.*f", 10, ", printed as C's printf rounds"},
+               {"%.*g", 16, ", printed as C's printf rounds"}, {nullptr, 0, ", printed as the shortest text of each double"}};
+  for (const auto& c : cases) {
+    const Verdict verdict = check(printed_run(run, c.format, c.digits));
+    EXPECT_EQ(verdict_line("t", verdict), "t: identical to the exact run: " + std::string(first.method->label) + " on the " +
+                                               first.model->label + ", " + std::to_string(own_count(first)) + " steps" + c.said)
+        << (c.format ? c.format : "shortest") << " " << c.digits;
+  }
 }
 
 // --- one field changed ------------------------------------------------------

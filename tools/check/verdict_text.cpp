@@ -100,13 +100,28 @@ std::string plot_number(double value) {
 
 }  // namespace
 
+std::string printing_text(const Verdict& v) {
+  std::string text;
+  const auto add = [&](const char* part) { text += (text.empty() ? "" : ", ") + std::string(part); };
+  if ((v.printing & Printing::reads_back) != 0) {
+    add("printed as the shortest text of each double");
+  } else if ((v.printing & Printing::rounded_once) != 0) {
+    add("printed as C's printf rounds");
+  }
+  if ((v.printing & Printing::minus_zero) != 0) add("\xe2\x88\x92" "0 printed where the run has +0");
+  if ((v.printing & Printing::plus_zero) != 0) add("0 printed where the run has \xe2\x88\x92" "0");
+  return text;
+}
+
 std::string verdict_line(const std::string& name, const Verdict& v) {
   switch (v.outcome) {
     case Outcome::unusable:
       return name + ": unusable: " + (v.problem.line > 0 ? "line " + std::to_string(v.problem.line) + ": " : "") +
              v.problem.what;
-    case Outcome::identical:
-      return name + ": identical to the exact run: " + run_name(v);
+    case Outcome::identical: {
+      const std::string printing = printing_text(v);
+      return name + ": identical to the exact run: " + run_name(v) + (printing.empty() ? "" : ", " + printing);
+    }
     default:
       break;
   }
@@ -129,7 +144,8 @@ std::string verdict_details(const Verdict& v) {
   text += "  table: " + std::to_string(v.rows) + " rows, " +
           (v.layout.stride == 1 ? std::string("a row a step")
                                 : "a row every " + std::to_string(v.layout.stride) + " steps") +
-          (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) + "\n";
+          (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) +
+          (printing_text(v).empty() ? "" : "; " + printing_text(v)) + "\n";
   if (v.outcome == Outcome::differs) {
     text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")\n";
     // The two rows field under field.

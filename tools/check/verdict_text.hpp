@@ -16,6 +16,10 @@ std::string verdict_line(const std::string& name, const Verdict& verdict);
 // line indented and ended.
 std::string verdict_details(const Verdict& verdict);
 
+// How the table prints the run where it is not by the programs' rule
+// ("printed as C's printf rounds"), or "" when it is.
+std::string printing_text(const Verdict& verdict);
+
 // CSV, one line each, ended: the header, then a table's row.
 std::string csv_header();
 std::string csv_row(const std::string& name, const Verdict& verdict);
