@@ -109,10 +109,11 @@ function panel(section, list) {
     try {
       const chosen = file.files && file.files[0];
       const name = chosen ? chosen.name : "pasted table";
-      // Past the module's bound (it refuses more than 10 MB, by its own
-      // message) a file is not read whole: a huge one chosen by mistake
-      // would hold up the page.
-      const bytes = chosen ? new Uint8Array(await chosen.slice(0, 16777216).arrayBuffer())
+      // Past the module's bound (it refuses more than 64000000 bytes, by
+      // its own message, so one byte more is enough to be refused) a file
+      // is not read whole: a huge one chosen by mistake would hold up the
+      // page.
+      const bytes = chosen ? new Uint8Array(await chosen.slice(0, 64000001).arrayBuffer())
         : new TextEncoder().encode(input.value);
       const options = [];
       if (method.value) options.push("--method", method.value);

@@ -22,8 +22,9 @@
 
 namespace {
 
-// The largest file checked: a bigger one is refused unread.
-constexpr std::size_t max_table_bytes = 10000000;
+// The largest file checked: a bigger one is refused unread. The lab's
+// largest download, a "1.txt" of 10^6 steps, has 61000061 bytes.
+constexpr std::size_t max_table_bytes = 64000000;
 
 const char* const usage_text =
     "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--plot FILE] FILE...\n"
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
     if (!read_bytes(path, bytes, why)) {
       verdict.problem = {0, "cannot read it: " + why};
     } else if (bytes.size() > max_table_bytes) {
-      verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (10 MB): too big for a table"};
+      verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (64 MB): too big for a table"};
     } else {
       verdict = check_table(bytes.data(), bytes.size(), options.check);
     }

@@ -295,8 +295,10 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
     problem = {line, std::string("byte ") + hex + " is no text: a binary file, not a table"};
     return false;
   }
-  // Room for a row a line, so that the rows are never moved.
-  table.rows.reserve(static_cast<std::size_t>(lines));
+  // Room for a row a line, so that the rows are never moved; a row takes
+  // five bytes at least ("0 0 0"), so blank lines take no room.
+  const std::size_t most_rows = size / 5 + 1;
+  table.rows.reserve(static_cast<std::size_t>(lines) < most_rows ? static_cast<std::size_t>(lines) : most_rows);
 
   TableReader reader(text, table, problem);
   const char* const end = text + size;

@@ -182,17 +182,20 @@ std::string verdict_details(const Verdict& v) {
 }
 
 std::string csv_header() {
-  return "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants\n";
+  return "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants,reason\n";
 }
 
 std::string csv_row(const std::string& name, const Verdict& v) {
   std::string row = csv_field(name) + ",";
-  if (v.outcome == Outcome::unusable) return row + "unusable,,,,,,,\n";
+  if (v.outcome == Outcome::unusable) {
+    return row + "unusable,,,,,,,," +
+           csv_field((v.problem.line > 0 ? "line " + std::to_string(v.problem.line) + ": " : "") + v.problem.what) + "\n";
+  }
   row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," + v.method->id + "," +
          v.model->id + "," + std::to_string(v.steps) + ",";
-  if (v.outcome == Outcome::identical) return row + ",0,0,exact\n";
+  if (v.outcome == Outcome::identical) return row + ",0,0,exact,\n";
   return row + std::to_string(v.first_row) + "," + std::to_string(v.rows_differing) + "," +
-         units_text(v.largest, false) + "," + ids_text(reproducing_ids(v), ";") + "\n";
+         units_text(v.largest, false) + "," + ids_text(reproducing_ids(v), ";") + ",\n";
 }
 
 std::string plot_text(const Verdict& v) {

@@ -6,7 +6,7 @@
 // learner's "1.txt" with h taken from the printed table (made by the runs
 // tool's module in WASM-BUILD), chosen as a file, must differ and be
 // reproduced by rounded-step, with the difference drawn and the lab's
-// address of the run; bad input, a file over 10 MB and a huge typed step
+// address of the run; bad input, a file over 64 MB and a huge typed step
 // count must say so.
 // Every verdict must be, byte for byte, the text the checker's module
 // prints for the same file and options under node's WASI. Saves a
@@ -151,10 +151,10 @@ try {
   });
   sameAsModule("two columns", bad, await verdictOf("pasted table", "0 10000\n0.01 10000\n"));
   if (bad.text !== "pasted table: unusable: line 1: 2 fields; a row has 3: t, y0 and y1\n") fail(`bad input: ${bad.text}`);
-  const big = Buffer.alloc(11000000, " ");
+  const big = Buffer.alloc(70000000, " ");
   const tooBig = await pageCheck(() => choose("big.txt", big));
-  sameAsModule("a file over 10 MB", tooBig, await verdictOf("big.txt", big));
-  if (!tooBig.text.startsWith("big.txt: unusable: over 10000000 bytes")) fail(`over 10 MB: ${tooBig.text}`);
+  sameAsModule("a file over 64 MB", tooBig, await verdictOf("big.txt", big));
+  if (!tooBig.text.startsWith("big.txt: unusable: over 64000000 bytes")) fail(`over 64 MB: ${tooBig.text}`);
   const huge = await pageCheck(async () => {
     await choose(null);
     await fill("[data-check-input]", consoleText);
