@@ -33,3 +33,8 @@ const char* request_problem(const RunRequest& request, std::string& why);
 // banner the table carries before them), then by model, count and method in
 // the list's order. Empty when none fits.
 std::vector<Candidate> candidate_runs(long rows, const RunRequest& request, const std::string& banner);
+
+// The same runs in the same order whatever the table's rows (but for the
+// count of one step a row), each laid out a row a step: the runs a table
+// may stop short of or run on past.
+std::vector<Candidate> runs_of_any_length(const RunRequest& request, const std::string& banner);

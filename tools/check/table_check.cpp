@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "column_format.hpp"
+#include "number_field.hpp"
 #include "variants.hpp"
 
 namespace {
@@ -46,6 +47,68 @@ void describe_differences(Verdict& verdict, const FullComparison& full, const Ta
   }
 }
 
+// A run the table's first rows are, which has fewer or more rows than it.
+struct Extent {
+  Candidate run;
+  long matching = 0;  // the leading rows that print as the run's
+};
+
+// The rows of its leading ones that print as the run's.
+long matching_rows(const Table& table, const Candidate& run) {
+  FirstDifference first(table);
+  walk_plan(run.experiment.plan, run.layout, first);
+  if (first.row >= 0) return first.row;
+  // A walk goes on to the row after the table's last.
+  const long rows = static_cast<long>(table.rows.size());
+  return first.next < rows ? first.next : rows;
+}
+
+// Among the runs of any length, laid out at the stride the table's t column
+// names, the one whose rows the table's are for longest, every row the two
+// share alike: false when none is, for two rows at least.
+bool find_extent(const Table& table, const RunRequest& request, long rows, Extent& extent) {
+  const double t1 = field_value(table.rows[1].field[0]);
+  for (Candidate run : runs_of_any_length(request, table.banner)) {
+    const double ratio = t1 / run.experiment.plan.h;
+    if (!(ratio >= 0.5 && ratio < 2.0 * static_cast<double>(max_experiment_steps))) continue;
+    const long stride = static_cast<long>(ratio + 0.5);
+    if (run.experiment.steps % stride != 0) continue;
+    run.layout = {run.experiment.steps, stride, false};
+    const long run_rows = run.layout.rows();
+    if (run_rows == rows) continue;
+    const long shared = run_rows < rows ? run_rows : rows;
+    const long matching = matching_rows(table, run);
+    if (matching == shared && matching >= 2 && matching > extent.matching) extent = {run, matching};
+  }
+  return extent.matching > 0;
+}
+
+void describe_extent(Verdict& verdict, const Extent& extent, const Table& table, const char* text, std::size_t size,
+                     std::size_t plot_points, long fitting) {
+  verdict.outcome = Outcome::differs;
+  describe_run(verdict, extent.run, fitting);
+  verdict.run_rows = extent.run.layout.rows();
+  verdict.matching_rows = extent.matching;
+  Candidate compared = extent.run;
+  if (verdict.rows > verdict.run_rows) {
+    // Run on: the same loop over the table's rows, if the lab can run it.
+    const long steps = (verdict.rows - 1) * extent.run.layout.stride;
+    if (steps <= max_experiment_steps) {
+      compared.layout = {steps, extent.run.layout.stride, false};
+      FirstDifference first(table);
+      walk_plan(compared.experiment.plan, compared.layout, first);
+      if (first.reproduces()) verdict.continued_steps = steps;
+    }
+  }
+  FullComparison full(table, plot_points);
+  walk_plan(compared.experiment.plan, compared.layout, full);
+  if (verdict.rows > verdict.run_rows && verdict.continued_steps == 0 && compared.layout.steps != extent.run.layout.steps) {
+    describe_differences(verdict, full, table, text, size);
+  }
+  verdict.printing = full.printing;
+  verdict.plot = std::move(full.plot);
+}
+
 }  // namespace
 
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options) {
@@ -65,10 +128,6 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
 
   const std::vector<Candidate> runs = candidate_runs(verdict.rows, options.request, table.banner);
   const long fitting = static_cast<long>(runs.size());
-  if (runs.empty()) {
-    verdict.problem = {0, no_fitting_run(verdict.rows, options.request)};
-    return verdict;
-  }
 
   // The exact runs, each up to its first differing row: the first that
   // differs nowhere is the table's.
@@ -104,6 +163,17 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
   // not pass it to another run that happens to lie nearer in that one row
   // and differs in every row after it.
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.row > b.row; });
+  // A table that is a run's rows for longer than any run of its length,
+  // but stops early or runs on: that run, said so.
+  Extent extent;
+  if (find_extent(table, options.request, verdict.rows, extent) && (ranked.empty() || extent.matching > ranked[0].row)) {
+    describe_extent(verdict, extent, table, text, size, options.plot_points, fitting);
+    return verdict;
+  }
+  if (runs.empty()) {
+    verdict.problem = {0, no_fitting_run(verdict.rows, options.request)};
+    return verdict;
+  }
   // Counted only where two or more tie, over a few rows after theirs, and
   // no further than the fewest found so far.
   constexpr long rows_that_follow = 16;

@@ -50,6 +50,15 @@ struct Verdict {
   long largest_row = -1;
   int largest_column = 0;
 
+  // A table that stops before the run's end or runs on past it: the rows
+  // the run has (0 when as many as the table), the leading rows that are
+  // the run's, and for a table that runs on, the steps the loop then ran
+  // (each row of the run continued) or, where the continued run parts from
+  // the table, first_row and the differences above.
+  long run_rows = 0;
+  long matching_rows = 0;
+  long continued_steps = 0;
+
   // Why: every variant that reproduces the table, and the ids tried.
   std::vector<NamedVariant> reproducing;
   std::vector<const char*> tried;

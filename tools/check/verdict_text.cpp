@@ -98,6 +98,42 @@ std::string plot_number(double value) {
   return std::string(text, format_general(value, text));
 }
 
+// A count with its thousands grouped: "1,200".
+std::string grouped(long count) {
+  std::string digits = std::to_string(count), text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+const char* const en_dash = "\xe2\x80\x93";
+
+// A table that stops before its run's end or runs on past it.
+std::string extent_text(const Verdict& v) {
+  std::string text = "rows 0" + std::string(en_dash) + std::to_string(v.matching_rows - 1) + " are the run exactly; ";
+  if (v.rows < v.run_rows) {
+    const long missing = v.run_rows - v.rows;
+    if (missing > 1) {
+      return text + "rows " + std::to_string(v.rows) + en_dash + std::to_string(v.run_rows - 1) + " are missing";
+    }
+    return text + "row " + std::to_string(v.rows) + " is missing: the loop stopped one " +
+           (v.layout.stride == 1 ? "step" : "row") + " early";
+  }
+  text += "then " + plural(v.rows - v.run_rows, "more row", "more rows");
+  if (v.continued_steps > 0) {
+    text += ": the loop ran " + grouped(v.continued_steps) + " steps";
+    if (v.continued_steps == v.steps + 1) text += ", one step too many";
+    return text;
+  }
+  if (v.first_row >= 0) {
+    return text + ", which part from the run continued at row " + std::to_string(v.first_row) + ", by up to " +
+           units_text(v.largest, false) + " " + unit_name(v, v.largest);
+  }
+  return text + ", past the longest run the lab offers";
+}
+
 }  // namespace
 
 std::string printing_text(const Verdict& v) {
@@ -125,6 +161,7 @@ std::string verdict_line(const std::string& name, const Verdict& v) {
     default:
       break;
   }
+  if (v.run_rows != 0) return name + ": differs from the exact run of " + run_name(v) + ": " + extent_text(v);
   std::string line = name + ": differs from the exact run of " + run_name(v) + ": " +
                      std::to_string(v.rows_differing) + " of " + plural(v.rows, "row", "rows") + ", the first row " +
                      std::to_string(v.first_row) + ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
@@ -146,7 +183,7 @@ std::string verdict_details(const Verdict& v) {
                                 : "a row every " + std::to_string(v.layout.stride) + " steps") +
           (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) +
           (printing_text(v).empty() ? "" : "; " + printing_text(v)) + "\n";
-  if (v.outcome == Outcome::differs) {
+  if (v.outcome == Outcome::differs && v.first_row >= 0) {
     text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")\n";
     // The two rows field under field.
     std::string table_fields[columns];
@@ -170,7 +207,9 @@ std::string verdict_details(const Verdict& v) {
     text += std::string(" (") + unit_name(v) + ", the table's minus the run's)\n";
     text += "  largest difference: " + units_text(v.largest, false) + " " + unit_name(v, v.largest) + ", " +
             column_names[v.largest_column] + " in row " + std::to_string(v.largest_row) + "\n";
-    if (v.reproducing.empty()) {
+    if (v.run_rows != 0) {
+      // The differences are the run continued's, not a variant's.
+    } else if (v.reproducing.empty()) {
       text += "  no variant reproduces the table; tried: " + ids_text(v.tried, ", ") + "\n";
     } else {
       for (const NamedVariant& variant : v.reproducing)
@@ -194,6 +233,11 @@ std::string csv_row(const std::string& name, const Verdict& v) {
   row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," + v.method->id + "," +
          v.model->id + "," + std::to_string(v.steps) + ",";
   if (v.outcome == Outcome::identical) return row + ",0,0,exact,\n";
+  if (v.run_rows != 0) {
+    const long apart = v.rows > v.run_rows ? v.rows - v.run_rows : v.run_rows - v.rows;
+    return row + std::to_string(v.matching_rows) + "," + std::to_string(apart) + ",," +
+           (v.rows < v.run_rows ? "rows-missing" : "rows-added") + ",\n";
+  }
   return row + std::to_string(v.first_row) + "," + std::to_string(v.rows_differing) + "," +
          units_text(v.largest, false) + "," + ids_text(reproducing_ids(v), ";") + ",\n";
 }
