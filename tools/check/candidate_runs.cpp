@@ -47,6 +47,12 @@ void add(std::vector<Candidate>& candidates, const Method& method, const Model& 
 
 }  // namespace
 
+bool names_a_program(const std::string& banner) {
+  for (const Program* program : program_list)
+    if (!banner.empty() && trimmed(program->plan().banner) == trimmed(banner.c_str())) return true;
+  return false;
+}
+
 const char* request_problem(const RunRequest& request, std::string& why) {
   const auto ids = [](bool methods) {
     std::string list;

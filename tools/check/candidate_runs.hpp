@@ -25,6 +25,9 @@ struct Candidate {
   Layout layout;
 };
 
+// Whether a table's banner is a program's own.
+bool names_a_program(const std::string& banner);
+
 // Why the request cannot be met (an unknown id, a count out of range), or
 // nullptr.
 const char* request_problem(const RunRequest& request, std::string& why);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "column_format.hpp"
+#include "decimal_rounding.hpp"
 #include "number_field.hpp"
+#include "tools/program_list.hpp"
 #include "variants.hpp"
 
 namespace {
@@ -109,6 +111,81 @@ void describe_extent(Verdict& verdict, const Extent& extent, const Table& table,
   verdict.plot = std::move(full.plot);
 }
 
+// The run a table no method reproduces is held against: the first named
+// (the options narrow the list, and the banner's program heads it), else
+// the first whose row 0 is the table's and whose method is its model's
+// own program's, else the first whose row 0 is, else the first.
+std::size_t reference_run(const std::vector<Candidate>& runs, const std::vector<long>& parting,
+                          const RunRequest& request, const std::string& banner) {
+  if (request.method != nullptr || request.model != nullptr || request.steps != 0 || names_a_program(banner)) return 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Program* own = program_list.first_with_model(runs[i].experiment.model->id);
+    if (parting[i] >= 1 && own != nullptr && own->method == runs[i].experiment.method) return i;
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    if (parting[i] >= 1) return i;
+  return 0;
+}
+
+// What a run shows of a slip in the model or the step: whether the t
+// column grows as the run's, and in which columns the table's sign is the
+// opposite of the run's in every row from the first that differs.
+class SlipHints final : public RowSink {
+ public:
+  explicit SlipHints(const Table& table) : table_(table) {}
+  bool take(long index, double t, const State& y) override {
+    if (index >= static_cast<long>(table_.rows.size())) return false;
+    const TableRow& row = table_.rows[static_cast<std::size_t>(index)];
+    if (index == 1) {
+      run_t1_ = t;
+      t_differs_ = printing_of(t, table_, row, 0) == Printing::differs;
+    }
+    for (int c = 1; c < columns; ++c) {
+      const double value = y[static_cast<std::size_t>(c - 1)];
+      if (from_[c] < 0) {
+        if (printing_of(value, table_, row, c) != Printing::differs) continue;
+        from_[c] = index;
+      }
+      const Field& field = row.field[c];
+      if ((field.digits == 0 && !field.is(Field::truncated)) || value == 0) continue;
+      if (field.is(Field::negative) == (value < 0)) opposite_[c] = false;
+      ++signed_rows_[c];
+    }
+    return true;
+  }
+
+  std::vector<std::string> texts(const Table& table) const {
+    std::vector<std::string> said;
+    const char *begin, *end;
+    if (t_differs_ && table.rows.size() > 1 && field_text(table, table.rows[1], 0, begin, end)) {
+      // Hexadecimal times in decimals, every digit that names them.
+      char table_t[max_decimal_text], run_t[max_column_text];
+      const bool hexadecimal = table.format[0].kind == ColumnFormat::Kind::hexadecimal;
+      const std::string table_text =
+          hexadecimal ? std::string(table_t, format_decimal17(field_value(table.rows[1].field[0]), table_t))
+                      : std::string(begin, end);
+      const std::string run_text = hexadecimal ? std::string(run_t, format_decimal17(run_t1_, run_t))
+                                               : std::string(run_t, format_as_column(run_t1_, table.format[0], run_t));
+      said.push_back("your t grows by " + table_text + " a row, the run's by " + run_text);
+    }
+    static const char* const names[columns] = {"t", "y0", "y1"};
+    for (int c = 1; c < columns; ++c) {
+      if (from_[c] >= 0 && opposite_[c] && signed_rows_[c] > 0) {
+        said.push_back(std::string("your ") + names[c] + " has the opposite sign from row " + std::to_string(from_[c]));
+      }
+    }
+    return said;
+  }
+
+ private:
+  const Table& table_;
+  double run_t1_ = 0;
+  bool t_differs_ = false;
+  long from_[columns] = {-1, -1, -1};
+  bool opposite_[columns] = {true, true, true};
+  long signed_rows_[columns] = {0, 0, 0};
+};
+
 }  // namespace
 
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options) {
@@ -210,6 +287,32 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
       verdict.reproducing = std::move(reproducing);
       break;
     }
+  }
+
+  // No run parts from the table after its first step and no variant
+  // reproduces it: the slip is in the model or the step, not the method.
+  // The run held against it is the one named (by the options or the
+  // banner), else the own program's run of the model the table starts as.
+  // A slip in one field of the first row leaves the rows after it alike:
+  // the model is blamed when most of those that follow differ too.
+  bool model_slip = false;
+  if (verdict.reproducing.empty() && nearest.row <= 1) {
+    DifferingRows following(table, nearest.row + rows_that_follow, rows_that_follow + 1);
+    walk_plan(runs[nearest.index].experiment.plan, runs[nearest.index].layout, following);
+    const long span = std::min(rows_that_follow + 1, verdict.rows - nearest.row);
+    model_slip = following.count * 2 > span;
+  }
+  if (model_slip) {
+    std::vector<long> parting(runs.size(), 0);
+    for (const Ranked& candidate : ranked) parting[candidate.index] = candidate.row;
+    chosen = reference_run(runs, parting, options.request, table.banner);
+    verdict.model_only = options.request.method == nullptr;
+    verdict.tried.clear();
+    for (const Trial& trial : variant_trials(runs[chosen], table))
+      if (verdict.tried.empty() || std::strcmp(verdict.tried.back(), trial.id) != 0) verdict.tried.push_back(trial.id);
+    SlipHints hints(table);
+    walk_plan(runs[chosen].experiment.plan, runs[chosen].layout, hints);
+    verdict.hints = hints.texts(table);
   }
 
   verdict.outcome = Outcome::differs;

@@ -59,6 +59,13 @@ struct Verdict {
   long matching_rows = 0;
   long continued_steps = 0;
 
+  // No run parts from the table after its first step and no variant
+  // reproduces it: the method is not blamed (unless the options named it),
+  // the run above is the one the table is held against, and the hints say
+  // what is known of the slip ("your t grows by 0.025 a row, ...").
+  bool model_only = false;
+  std::vector<std::string> hints;
+
   // Why: every variant that reproduces the table, and the ids tried.
   std::vector<NamedVariant> reproducing;
   std::vector<const char*> tried;

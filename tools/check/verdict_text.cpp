@@ -162,11 +162,20 @@ std::string verdict_line(const std::string& name, const Verdict& v) {
       break;
   }
   if (v.run_rows != 0) return name + ": differs from the exact run of " + run_name(v) + ": " + extent_text(v);
+  std::string hints;
+  for (const std::string& hint : v.hints) hints += "; " + hint;
+  if (v.model_only) {
+    return name + ": differs from every method's run on the " + v.model->label + ": " +
+           (v.first_row == 0 ? std::string("no run of this model starts as your row 0 does")
+                             : std::string("no method on this model reproduces your rows; your right-hand side or "
+                                           "step may differ: first at row ") + std::to_string(v.first_row)) +
+           hints;
+  }
   std::string line = name + ": differs from the exact run of " + run_name(v) + ": " +
                      std::to_string(v.rows_differing) + " of " + plural(v.rows, "row", "rows") + ", the first row " +
                      std::to_string(v.first_row) + ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
   const std::vector<const char*> ids = reproducing_ids(v);
-  if (ids.empty()) return line + "; no variant reproduces it";
+  if (ids.empty()) return line + "; no variant reproduces it" + hints;
   return line + "; reproduced by " + ids_text(ids, ", ");
 }
 
@@ -174,10 +183,13 @@ std::string verdict_details(const Verdict& v) {
   if (v.outcome == Outcome::unusable) return "";
   char hex[max_hex_float_text + 1];
   char decimal[max_decimal_text];
-  std::string text = "  run: " + std::string(v.method->label) + " (" + v.method->id + ") on the " + v.model->label +
+  std::string text = (v.model_only ? "  held against: " : "  run: ") + std::string(v.method->label) + " (" + v.method->id + ") on the " + v.model->label +
                      " (" + v.model->id + "), " + plural(v.steps, "step", "steps") + " of h = " +
                      std::string(decimal, format_decimal17(v.h, decimal)) + " (" +
-                     std::string(hex, format_hex_float(v.h, hex)) + "); " + assumed_text(v) + "\n";
+                     std::string(hex, format_hex_float(v.h, hex)) + "); " +
+                     (v.model_only ? std::string("the model's own program's run, no method blamed")
+                                   : assumed_text(v)) +
+                     "\n";
   text += "  table: " + std::to_string(v.rows) + " rows, " +
           (v.layout.stride == 1 ? std::string("a row a step")
                                 : "a row every " + std::to_string(v.layout.stride) + " steps") +
@@ -207,6 +219,7 @@ std::string verdict_details(const Verdict& v) {
     text += std::string(" (") + unit_name(v) + ", the table's minus the run's)\n";
     text += "  largest difference: " + units_text(v.largest, false) + " " + unit_name(v, v.largest) + ", " +
             column_names[v.largest_column] + " in row " + std::to_string(v.largest_row) + "\n";
+    for (const std::string& hint : v.hints) text += "  hint: " + hint + "\n";
     if (v.run_rows != 0) {
       // The differences are the run continued's, not a variant's.
     } else if (v.reproducing.empty()) {
@@ -230,7 +243,8 @@ std::string csv_row(const std::string& name, const Verdict& v) {
     return row + "unusable,,,,,,,," +
            csv_field((v.problem.line > 0 ? "line " + std::to_string(v.problem.line) + ": " : "") + v.problem.what) + "\n";
   }
-  row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," + v.method->id + "," +
+  row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," +
+         (v.model_only ? "" : v.method->id) + "," +
          v.model->id + "," + std::to_string(v.steps) + ",";
   if (v.outcome == Outcome::identical) return row + ",0,0,exact,\n";
   if (v.run_rows != 0) {
