@@ -2,11 +2,12 @@
 // taken to be (table_check.hpp), one verdict a file.
 //
 //   slopes-check [--method METHOD] [--model MODEL] [--steps STEPS]
-//                [--csv] [--plot FILE] FILE...
+//                [--csv] [--no-reference] [--plot FILE] FILE...
 //
 // FILE "-" is standard input. With one FILE the verdict's line is followed
 // by its details; with several, one line a file and a summary. --csv gives
-// a CSV line a file instead. --plot writes the difference against t of the
+// a CSV line a file instead; --no-reference shows none of the exact run's
+// digits (for a teacher grading). --plot writes the difference against t of the
 // one FILE to its own file. Exit status: 0 when every table is identical to
 // its exact run, 1 when one differs, 2 when one cannot be checked (or the
 // command is wrong, or standard output cannot be written).
@@ -27,9 +28,11 @@ namespace {
 constexpr std::size_t max_table_bytes = 64000000;
 
 const char* const usage_text =
-    "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--plot FILE] FILE...\n"
+    "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--no-reference] [--plot FILE]\n"
+    "                    FILE...\n"
     "  Holds each FILE (a table of t, y0, y1; - for standard input) against the exact run it is\n"
-    "  taken to be, or the run named, and says where it differs and which variant reproduces it.\n";
+    "  taken to be, or the run named, and says where it differs and which variant reproduces it.\n"
+    "  --no-reference: say the rows, columns and variants, but none of the exact run's digits.\n";
 
 int usage(const char* why) {
   std::fprintf(stderr, "slopes-check: %s\n%s", why, usage_text);
@@ -70,6 +73,10 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
     }
     if (std::strcmp(arg, "--csv") == 0) {
       options.csv = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--no-reference") == 0) {
+      options.check.no_reference = true;
       continue;
     }
     if (std::strcmp(arg, "--help") == 0) {

@@ -138,6 +138,30 @@ TEST_F(Command, OneFileGetsItsDetailsAndAPlot) {
   EXPECT_EQ(plot[2], "0.0104719755 0 0 2");
 }
 
+// For a teacher grading: where and which, but none of the run's digits,
+// which a report would otherwise hand back to be copied into a table.
+TEST_F(Command, NoReferenceShowsNoneOfTheRunsDigits) {
+  std::string changed = kept("1.txt");
+  changed[changed.find("104.719755") + 9] = '2';
+  write("mine.txt", changed);
+  const Result shown = run("mine.txt");
+  EXPECT_NE(shown.out.find("104.719755"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("0.010471975511965976"), std::string::npos) << shown.out;
+  const Result hidden = run("--no-reference --plot plot.txt mine.txt");
+  EXPECT_EQ(hidden.status, 1);
+  for (const char* digits : {"104.719755", "0.010471975511965976", "0x1.57254c2c98977p-7", "units", "-3"})
+    EXPECT_EQ(hidden.out.find(digits), std::string::npos) << digits << " in " << hidden.out;
+  EXPECT_NE(hidden.out.find(": 1 of 601 rows, the first row 1, in y1; no variant reproduces it\n"), std::string::npos)
+      << hidden.out;
+  EXPECT_NE(hidden.out.find("\n  largest difference: y1 in row 1\n"), std::string::npos) << hidden.out;
+  const std::vector<std::string> plot = lines_of(read_file(dir_ / "plot.txt"));
+  ASSERT_GE(plot.size(), 3u);
+  EXPECT_EQ(plot[2], "0.0104719755 0 0 -1");
+  const Result csv = run("--csv --no-reference mine.txt");
+  const Program& p = first_program();
+  EXPECT_EQ(lines_of(csv.out).at(1), "mine.txt,differs," + std::string(p.method->id) + "," + p.model->id + ",600,1,1,,,");
+}
+
 TEST_F(Command, ReadsStandardInput) {
   write("in.txt", kept("console.txt"));
   const Result result = run("-", "in.txt");

@@ -154,7 +154,7 @@ class SlipHints final : public RowSink {
     return true;
   }
 
-  std::vector<std::string> texts(const Table& table) const {
+  std::vector<std::string> texts(const Table& table, bool no_reference) const {
     std::vector<std::string> said;
     const char *begin, *end;
     if (t_differs_ && table.rows.size() > 1 && field_text(table, table.rows[1], 0, begin, end)) {
@@ -166,7 +166,8 @@ class SlipHints final : public RowSink {
                       : std::string(begin, end);
       const std::string run_text = hexadecimal ? std::string(run_t, format_decimal17(run_t1_, run_t))
                                                : std::string(run_t, format_as_column(run_t1_, table.format[0], run_t));
-      said.push_back("your t grows by " + table_text + " a row, the run's by " + run_text);
+      said.push_back("your t grows by " + table_text + " a row, " +
+                     (no_reference ? std::string("not by the run's step") : "the run's by " + run_text));
     }
     static const char* const names[columns] = {"t", "y0", "y1"};
     for (int c = 1; c < columns; ++c) {
@@ -191,6 +192,7 @@ class SlipHints final : public RowSink {
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options) {
   Verdict verdict;
   verdict.request = options.request;
+  verdict.no_reference = options.no_reference;
   std::string why;
   if (request_problem(options.request, why) != nullptr) {
     verdict.problem = {0, why};
@@ -312,7 +314,7 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
       if (verdict.tried.empty() || std::strcmp(verdict.tried.back(), trial.id) != 0) verdict.tried.push_back(trial.id);
     SlipHints hints(table);
     walk_plan(runs[chosen].experiment.plan, runs[chosen].layout, hints);
-    verdict.hints = hints.texts(table);
+    verdict.hints = hints.texts(table, options.no_reference);
   }
 
   verdict.outcome = Outcome::differs;

@@ -21,6 +21,7 @@ struct NamedVariant {
 
 struct Verdict {
   Outcome outcome = Outcome::unusable;
+  bool no_reference = false;  // the texts show none of the run's digits
   TableProblem problem = {0, ""};  // why the table is unusable
 
   // The run (not for an unusable table), and what the user named of it.
@@ -76,6 +77,10 @@ struct Verdict {
 struct CheckOptions {
   RunRequest request;
   std::size_t plot_points = 0;  // at most this many points of the difference against t
+  // For a teacher grading: the verdict's texts show none of the exact
+  // run's digits (verdict_text.hpp), so that no report can be copied back
+  // into a table.
+  bool no_reference = false;
 };
 
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options);

@@ -98,6 +98,16 @@ std::string plot_number(double value) {
   return std::string(text, format_general(value, text));
 }
 
+// ", by up to 3 units of the last printed digit", or, showing none of the
+// run's digits, the columns that differ in the first differing row.
+std::string size_text(const Verdict& v) {
+  if (!v.no_reference) return ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
+  std::string names;
+  for (int c = 0; c < columns; ++c)
+    if (v.first_units[c] != 0) names += (names.empty() ? "" : " and ") + std::string(column_names[c]);
+  return names.empty() ? "" : ", in " + names;
+}
+
 // A count with its thousands grouped: "1,200".
 std::string grouped(long count) {
   std::string digits = std::to_string(count), text;
@@ -128,8 +138,7 @@ std::string extent_text(const Verdict& v) {
     return text;
   }
   if (v.first_row >= 0) {
-    return text + ", which part from the run continued at row " + std::to_string(v.first_row) + ", by up to " +
-           units_text(v.largest, false) + " " + unit_name(v, v.largest);
+    return text + ", which part from the run continued at row " + std::to_string(v.first_row) + size_text(v);
   }
   return text + ", past the longest run the lab offers";
 }
@@ -173,7 +182,7 @@ std::string verdict_line(const std::string& name, const Verdict& v) {
   }
   std::string line = name + ": differs from the exact run of " + run_name(v) + ": " +
                      std::to_string(v.rows_differing) + " of " + plural(v.rows, "row", "rows") + ", the first row " +
-                     std::to_string(v.first_row) + ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
+                     std::to_string(v.first_row) + size_text(v);
   const std::vector<const char*> ids = reproducing_ids(v);
   if (ids.empty()) return line + "; no variant reproduces it" + hints;
   return line + "; reproduced by " + ids_text(ids, ", ");
@@ -184,9 +193,11 @@ std::string verdict_details(const Verdict& v) {
   char hex[max_hex_float_text + 1];
   char decimal[max_decimal_text];
   std::string text = (v.model_only ? "  held against: " : "  run: ") + std::string(v.method->label) + " (" + v.method->id + ") on the " + v.model->label +
-                     " (" + v.model->id + "), " + plural(v.steps, "step", "steps") + " of h = " +
-                     std::string(decimal, format_decimal17(v.h, decimal)) + " (" +
-                     std::string(hex, format_hex_float(v.h, hex)) + "); " +
+                     " (" + v.model->id + "), " + plural(v.steps, "step", "steps") +
+                     (v.no_reference ? std::string()
+                                     : " of h = " + std::string(decimal, format_decimal17(v.h, decimal)) + " (" +
+                                           std::string(hex, format_hex_float(v.h, hex)) + ")") +
+                     "; " +
                      (v.model_only ? std::string("the model's own program's run, no method blamed")
                                    : assumed_text(v)) +
                      "\n";
@@ -196,7 +207,14 @@ std::string verdict_details(const Verdict& v) {
           (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) +
           (printing_text(v).empty() ? "" : "; " + printing_text(v)) + "\n";
   if (v.outcome == Outcome::differs && v.first_row >= 0) {
-    text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")\n";
+    text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")" +
+            (v.no_reference ? size_text(v) : "") + "\n";
+  }
+  if (v.outcome == Outcome::differs && v.first_row >= 0 && v.no_reference) {
+    text += "    table:  " + v.first_table_row + "\n";
+    text += "  largest difference: " + std::string(column_names[v.largest_column]) + " in row " +
+            std::to_string(v.largest_row) + "\n";
+  } else if (v.outcome == Outcome::differs && v.first_row >= 0) {
     // The two rows field under field.
     std::string table_fields[columns];
     std::size_t at = 0;
@@ -219,14 +237,17 @@ std::string verdict_details(const Verdict& v) {
     text += std::string(" (") + unit_name(v) + ", the table's minus the run's)\n";
     text += "  largest difference: " + units_text(v.largest, false) + " " + unit_name(v, v.largest) + ", " +
             column_names[v.largest_column] + " in row " + std::to_string(v.largest_row) + "\n";
+  }
+  if (v.outcome == Outcome::differs && v.first_row >= 0) {
     for (const std::string& hint : v.hints) text += "  hint: " + hint + "\n";
     if (v.run_rows != 0) {
       // The differences are the run continued's, not a variant's.
     } else if (v.reproducing.empty()) {
       text += "  no variant reproduces the table; tried: " + ids_text(v.tried, ", ") + "\n";
     } else {
+      // A variant's detail may name h's digits, which are the run's.
       for (const NamedVariant& variant : v.reproducing)
-        text += "  reproduced by " + std::string(variant.id) + ": " + variant.detail + "\n";
+        text += "  reproduced by " + std::string(variant.id) + (v.no_reference ? "" : ": " + variant.detail) + "\n";
     }
   }
   text += "  lab: " + lab_address(v) + "\n";
@@ -253,14 +274,19 @@ std::string csv_row(const std::string& name, const Verdict& v) {
            (v.rows < v.run_rows ? "rows-missing" : "rows-added") + ",\n";
   }
   return row + std::to_string(v.first_row) + "," + std::to_string(v.rows_differing) + "," +
-         units_text(v.largest, false) + "," + ids_text(reproducing_ids(v), ";") + ",\n";
+         (v.no_reference ? std::string() : units_text(v.largest, false)) + "," + ids_text(reproducing_ids(v), ";") +
+         ",\n";
 }
 
 std::string plot_text(const Verdict& v) {
-  std::string text = "# t, then the table's minus the run's t, y0 and y1, in " + std::string(unit_name(v)) + "\n";
+  // Showing none of the run's digits, only which way each column differs.
+  std::string text = v.no_reference
+                         ? "# t, then whether the table's t, y0 and y1 are above (1) or below (-1) the run's\n"
+                         : "# t, then the table's minus the run's t, y0 and y1, in " + std::string(unit_name(v)) + "\n";
   for (const PlotPoint& point : v.plot) {
     text += plot_number(point.t);
-    for (double units : point.units) text += " " + plot_number(units);
+    for (double units : point.units)
+      text += " " + plot_number(v.no_reference && units != 0 && !std::isnan(units) ? (units > 0 ? 1.0 : -1.0) : units);
     text += "\n";
   }
   return text;

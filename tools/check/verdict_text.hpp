@@ -4,7 +4,11 @@
 
 #include "table_check.hpp"
 
-// A verdict as the command prints it, and as the page shows it.
+// A verdict as the command prints it, and as the page shows it. A verdict
+// checked with no_reference shows none of the exact run's digits: no
+// field of it, no h, no size of a difference (which with the table's field
+// would give the run's), no variant's detail; the rows, the columns and the
+// variants' ids still.
 
 // One line: "NAME: identical to ...", "NAME: differs from ...",
 // "NAME: unusable: line 4: ...". No line end.
