@@ -371,6 +371,22 @@ const StudentTable student_tables[] = {
     {"python_print_reordered_corrector", [] { return variant_printed(modified, "corrector-reordered", nullptr, 0); },
      Outcome::differs, "differs from the exact run of modified Euler on the rotation, 600 steps: ", -2,
      "corrector-reordered"},
+    // The slips of one method or model, each printed another way.
+    {"semi_implicit_euler", [] { return variant_printed(euler, "semi-implicit-euler", "%.*f", 8); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: ", -2, "semi-implicit-euler"},
+    {"explicit_midpoint", [] { return variant_printed(modified, "explicit-midpoint", nullptr, 0); }, Outcome::differs,
+     "differs from the exact run of modified Euler on the rotation, 600 steps: ", -2, "explicit-midpoint"},
+    {"runge_kutta_textbook_sum", [] { return variant_printed(runge_kutta, "rk-textbook-sum", "%.*e", 16); },
+     Outcome::differs, "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ",
+     -2, "rk-textbook-sum"},
+    {"times_hundred", [] { return variant_printed(runge_kutta, "times-hundred", "%.*g", 17); }, Outcome::differs,
+     "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ", -2,
+     "times-hundred"},
+    {"float_coefficients", [] { return variant_printed(runge_kutta, "float-coefficients", "%.*f", 9); },
+     Outcome::differs, "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ",
+     -2, "float-coefficients"},
+    {"float_step", [] { return variant_printed(euler, "float-step", "%.*g", 12); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: ", -2, "float-step"},
     // Cut short and run on.
     {"cut_short", [] { return first_lines(as_file(euler), 300); }, Outcome::differs,
      "differs from the exact run of explicit Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "299 are the run "
