@@ -130,9 +130,11 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
   return 0;
 }
 
-// The file's bytes, up to one more than a table may have; false, with the
+// The file's bytes, up to one more than a table may have; `over` when it
+// has more (a file whose size says so is not read). False, with the
 // reason, when it cannot be read.
-bool read_bytes(const char* path, std::string& bytes, std::string& why) {
+bool read_bytes(const char* path, std::string& bytes, bool& over, std::string& why) {
+  over = false;
   const bool standard_input = std::strcmp(path, "-") == 0;
   std::FILE* file = standard_input ? stdin : std::fopen(path, "rb");
   if (file == nullptr) {
@@ -142,15 +144,35 @@ bool read_bytes(const char* path, std::string& bytes, std::string& why) {
   // Read straight into the string: a WebAssembly module's stack is small.
   // Its room is taken before the first read: node's WASI (20.20) corrupts
   // its own memory when a module's memory grows between reads of a file.
+  // The room is the file's size, not the bound: node (20.20) crashes
+  // after running a module whose memory grew past some 40 MB, so no more
+  // is taken than the file needs, and a file over the bound is not read. A
+  // stream of unknown size grows as it is read.
   constexpr std::size_t chunk = 65536;
+  std::size_t room = 16 * chunk;
   bytes.clear();
-  bytes.reserve(max_table_bytes + chunk);
+  if (!standard_input && std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (end >= 0 && static_cast<std::size_t>(end) > max_table_bytes) {
+      std::fclose(file);
+      over = true;
+      return true;
+    }
+    if (end >= 0) room = static_cast<std::size_t>(end) + chunk;
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+      why = std::strerror(errno);
+      std::fclose(file);
+      return false;
+    }
+  }
+  bytes.reserve(room);
   for (std::size_t n = chunk; n == chunk && bytes.size() <= max_table_bytes;) {
     const std::size_t size = bytes.size();
     bytes.resize(size + chunk);
     n = std::fread(&bytes[size], 1, chunk, file);
     bytes.resize(size + n);
   }
+  over = bytes.size() > max_table_bytes;
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   if (!standard_input) std::fclose(file);
@@ -183,10 +205,11 @@ int main(int argc, char** argv) {
   for (const char* path : options.files) {
     const std::string name = std::strcmp(path, "-") == 0 ? "(standard input)" : path;
     std::string bytes;
+    bool over = false;
     Verdict verdict;
-    if (!read_bytes(path, bytes, why)) {
+    if (!read_bytes(path, bytes, over, why)) {
       verdict.problem = {0, "cannot read it: " + why};
-    } else if (bytes.size() > max_table_bytes) {
+    } else if (over) {
       verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (64 MB): too big for a table"};
     } else {
       verdict = check_table(bytes.data(), bytes.size(), options.check);
