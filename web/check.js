@@ -78,6 +78,9 @@ function panel(section, list) {
   }
   const steps = element("input", { type: "text", size: 9, inputmode: "numeric", "data-check-steps": "",
     "aria-label": "steps", placeholder: "from the rows" });
+  // For a teacher grading: the verdict names rows, columns and variants
+  // but none of the exact run's digits.
+  const noReference = element("input", { type: "checkbox", "data-check-no-reference": "" });
   const button = element("button", { type: "button", "data-check-run": "" }, "Check");
   const controls = element("div", { class: "check-controls" });
   const labelled = (text, control) => {
@@ -85,7 +88,8 @@ function panel(section, list) {
     label.append(control);
     return label;
   };
-  controls.append(file, labelled("method", method), labelled("model", model), labelled("steps", steps), button);
+  controls.append(file, labelled("method", method), labelled("model", model), labelled("steps", steps),
+    labelled("without the run's digits", noReference), button);
   const verdict = element("pre", { class: "check-verdict", "data-check-verdict": "", role: "status" });
   const plot = element("div", { class: "check-plot" });
   const lab = element("a", { "data-check-lab": "", hidden: "" }, "open this run in the lab");
@@ -109,15 +113,17 @@ function panel(section, list) {
     try {
       const chosen = file.files && file.files[0];
       const name = chosen ? chosen.name : "pasted table";
-      // Past the module's bound (it refuses more than 10 MB, by its own
-      // message) a file is not read whole: a huge one chosen by mistake
-      // would hold up the page.
-      const bytes = chosen ? new Uint8Array(await chosen.slice(0, 16777216).arrayBuffer())
+      // Past the module's bound (it refuses more than 64000000 bytes, by
+      // its own message, so one byte more is enough to be refused) a file
+      // is not read whole: a huge one chosen by mistake would hold up the
+      // page.
+      const bytes = chosen ? new Uint8Array(await chosen.slice(0, 64000001).arrayBuffer())
         : new TextEncoder().encode(input.value);
       const options = [];
       if (method.value) options.push("--method", method.value);
       if (model.value) options.push("--model", model.value);
       if (steps.value.trim() !== "") options.push("--steps", steps.value.trim());
+      if (noReference.checked) options.push("--no-reference");
       const result = await check(name, bytes, options);
       // A wrong command says so on standard error alone.
       verdict.textContent = result.out !== "" ? result.out : result.err.split("\n")[0];

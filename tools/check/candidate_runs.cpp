@@ -34,17 +34,24 @@ std::string trimmed(const char* text) {
 
 bool allowed(const char* named, const char* id) { return named == nullptr || std::strcmp(named, id) == 0; }
 
+// rows 0: any length, a row a step.
 void add(std::vector<Candidate>& candidates, const Method& method, const Model& model, long steps, long rows) {
-  if (rows < 2 || steps % (rows - 1) != 0) return;
+  if (rows != 0 && (rows < 2 || steps % (rows - 1) != 0)) return;
   for (const Candidate& c : candidates)
     if (c.experiment.method == &method && c.experiment.model == &model && c.experiment.steps == steps) return;
   Candidate candidate;
   if (make_experiment(method.id, model.id, steps, candidate.experiment) != nullptr) return;
-  candidate.layout = {steps, steps / (rows - 1), false};
+  candidate.layout = {steps, rows == 0 ? 1 : steps / (rows - 1), false};
   candidates.push_back(candidate);
 }
 
 }  // namespace
+
+bool names_a_program(const std::string& banner) {
+  for (const Program* program : program_list)
+    if (!banner.empty() && trimmed(program->plan().banner) == trimmed(banner.c_str())) return true;
+  return false;
+}
 
 const char* request_problem(const RunRequest& request, std::string& why) {
   const auto ids = [](bool methods) {
@@ -89,7 +96,7 @@ std::vector<Candidate> candidate_runs(long rows, const RunRequest& request, cons
     if (!program_list.introduces_model(*with_model) || !allowed(request.model, with_model->model->id)) continue;
     std::vector<long> counts = request.steps != 0 ? std::vector<long>{request.steps} : counts_for(own_count(*with_model));
     // A count typed into the lab, with every state a row.
-    if (request.steps == 0 && rows - 1 <= max_experiment_steps) counts.push_back(rows - 1);
+    if (request.steps == 0 && rows != 0 && rows - 1 <= max_experiment_steps) counts.push_back(rows - 1);
     for (long steps : counts) {
       for (const Program* with_method : program_list) {
         if (!program_list.introduces_method(*with_method) || !allowed(request.method, with_method->method->id)) continue;
@@ -98,4 +105,8 @@ std::vector<Candidate> candidate_runs(long rows, const RunRequest& request, cons
     }
   }
   return candidates;
+}
+
+std::vector<Candidate> runs_of_any_length(const RunRequest& request, const std::string& banner) {
+  return candidate_runs(0, request, banner);
 }

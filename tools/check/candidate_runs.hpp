@@ -25,6 +25,9 @@ struct Candidate {
   Layout layout;
 };
 
+// Whether a table's banner is a program's own.
+bool names_a_program(const std::string& banner);
+
 // Why the request cannot be met (an unknown id, a count out of range), or
 // nullptr.
 const char* request_problem(const RunRequest& request, std::string& why);
@@ -33,3 +36,8 @@ const char* request_problem(const RunRequest& request, std::string& why);
 // banner the table carries before them), then by model, count and method in
 // the list's order. Empty when none fits.
 std::vector<Candidate> candidate_runs(long rows, const RunRequest& request, const std::string& banner);
+
+// The same runs in the same order whatever the table's rows (but for the
+// count of one step a row), each laid out a row a step: the runs a table
+// may stop short of or run on past.
+std::vector<Candidate> runs_of_any_length(const RunRequest& request, const std::string& banner);

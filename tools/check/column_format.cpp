@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decimal_rounding.hpp"
+#include "exact_decimal.hpp"
 #include "harness/decimal17.hpp"
 #include "harness/powers.hpp"
 #include "tools/hex_float.hpp"
@@ -83,6 +84,71 @@ bool same_as_printed(double value, const Field& field, const ColumnFormat& forma
     }
   }
   return match_field(value, field, format).same;
+}
+
+namespace {
+
+// Whether the field may be within a unit and a half of 10^unit_place of the
+// value, judged in doubles with room for their rounding: most fields that
+// differ are told apart without the exact arithmetic.
+bool may_be_near(double value, const Field& field, int unit_place) {
+  const double magnitude = std::fabs(value);
+  if (unit_place < -280 || unit_place > 280 || field.place < -280 || field.place > 280 ||
+      (magnitude != 0 && (magnitude < 1e-280 || magnitude > 1e280)))
+    return true;
+  const double printed = (field.is(Field::negative) ? -1.0 : 1.0) * approximately(field.digits, field.place);
+  const double unit = std::pow(10.0, unit_place);
+  const double room = 1.5 * unit + 0x1p-40 * (magnitude + std::fabs(printed));
+  return std::fabs(printed - value) <= room;
+}
+
+// The place of the last digit of a significant field printed with
+// `digits` digits (trailing zeros dropped, as %g does).
+int significant_unit(const Field& field, int digits) {
+  return leading_exponent(field.digits, field.place) - (digits - 1);
+}
+
+}  // namespace
+
+std::uint8_t printing_of(double value, const Table& table, const TableRow& row, int column) {
+  const Field& field = row.field[column];
+  const ColumnFormat& format = table.format[column];
+  if (same_as_printed(value, field, format)) return Printing::programs;
+  if (format.kind == ColumnFormat::Kind::hexadecimal || !std::isfinite(value)) return Printing::differs;
+  const bool truncated = field.is(Field::truncated);
+  const bool zero = field.digits == 0 && !truncated;
+  const int digits = format.own_digits > 0 ? format.own_digits : format.digits;
+  if (zero) {
+    // %g prints zero for zero alone; a fixed column for any value within
+    // half a unit of it. Either way the programs' text is then a zero too,
+    // of the other sign, or the value lies on a tie.
+    const bool near = format.kind == ColumnFormat::Kind::fixed
+                          ? rounded_once({BigUnsigned(), field.place, 0, field.is(Field::negative)}, field.place, value)
+                          : value == 0;
+    if (!near) return Printing::differs;
+    const DecimalValue programs = printed(value, format, nullptr);
+    if (programs.digits != 0) return Printing::rounded_once;
+    return field.is(Field::negative) ? Printing::minus_zero : Printing::plus_zero;
+  }
+  if (value == 0) return Printing::differs;
+  const int unit_place = format.kind == ColumnFormat::Kind::fixed ? field.place : significant_unit(field, digits);
+  if (!may_be_near(value, field, unit_place)) return Printing::differs;
+  ExactDecimal decimal;
+  if (truncated) {
+    const char *begin, *end;
+    if (!field_text(table, row, column, begin, end) || !read_exact_decimal(begin, end, decimal)) return Printing::differs;
+  } else {
+    decimal.digits = BigUnsigned::of(field.digits);
+    decimal.place = field.place;
+    decimal.significant = field.significant;
+    decimal.negative = field.is(Field::negative);
+  }
+  const int unit = format.kind == ColumnFormat::Kind::fixed ? decimal.place
+                                                            : (unit_place < decimal.place ? unit_place : decimal.place);
+  if (rounded_once(decimal, unit, value)) return Printing::rounded_once;
+  const int precision = format.kind == ColumnFormat::Kind::fixed ? decimal.significant : digits;
+  if (precision >= 15 && precision <= 17 && reads_back(decimal, value)) return Printing::reads_back;
+  return Printing::differs;
 }
 
 FieldMatch match_field(double value, const Field& field, const ColumnFormat& format) {

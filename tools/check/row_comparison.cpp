@@ -8,9 +8,17 @@ bool FirstDifference::take(long index, double t, const State& y) {
   if (index >= static_cast<long>(table_.rows.size())) return false;
   const TableRow& row_of_table = table_.rows[static_cast<std::size_t>(index)];
   const double values[columns] = {t, y[0], y[1]};
+  std::uint8_t found = 0;
   bool same = true;
-  for (int c = 0; c < columns && same; ++c) same = same_as_printed(values[c], row_of_table.field[c], table_.format[c]);
-  if (same) return true;
+  for (int c = 0; c < columns && same; ++c) {
+    const std::uint8_t how = printing_of(values[c], table_, row_of_table, c);
+    found |= how;
+    same = how != Printing::differs;
+  }
+  if (same) {
+    printing |= found;
+    return true;
+  }
   row = index;
   for (int c = 0; c < columns; ++c) {
     const double size = std::fabs(match_field(values[c], row_of_table.field[c], table_.format[c]).units);
@@ -24,7 +32,7 @@ bool DifferingRows::take(long index, double t, const State& y) {
   const TableRow& row = table_.rows[static_cast<std::size_t>(index)];
   const double values[columns] = {t, y[0], y[1]};
   bool same = true;
-  for (int c = 0; c < columns && same; ++c) same = same_as_printed(values[c], row.field[c], table_.format[c]);
+  for (int c = 0; c < columns && same; ++c) same = printing_of(values[c], table_, row, c) != Printing::differs;
   if (!same) ++count;
   return count <= enough_;
 }
@@ -38,8 +46,11 @@ bool FullComparison::take(long index, double t, const State& y) {
   PlotPoint point{t, {0, 0, 0}};
   bool differs = false;
   double row_largest = 0;
+  std::uint8_t found = 0;
   for (int c = 0; c < columns; ++c) {
-    if (same_as_printed(values[c], row.field[c], table_.format[c])) continue;
+    const std::uint8_t how = printing_of(values[c], table_, row, c);
+    found |= how;
+    if (how != Printing::differs) continue;
     const FieldMatch match = match_field(values[c], row.field[c], table_.format[c]);
     differs = true;
     point.units[c] = match.units;
@@ -51,6 +62,7 @@ bool FullComparison::take(long index, double t, const State& y) {
       largest_column = c;
     }
   }
+  if (!differs) printing |= found;
   if (differs) {
     ++rows_differing;
     if (first_row < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "run_walks.hpp"
@@ -19,6 +20,7 @@ class FirstDifference final : public RowSink {
   bool reproduces() const { return row < 0 && next == static_cast<long>(table_.rows.size()); }
   long row = -1;      // the first row that differs
   double units = 0;   // its largest difference, in units of the last place
+  std::uint8_t printing = 0;  // how the rows before it print the run (Printing)
 
  private:
   const Table& table_;
@@ -54,6 +56,7 @@ class FullComparison final : public RowSink {
   bool take(long index, double t, const State& y) override;
 
   long rows_differing = 0;
+  std::uint8_t printing = 0;  // how the rows that agree print the run (Printing)
   long first_row = -1;
   double first_units[columns] = {0, 0, 0};
   double first_run[columns] = {0, 0, 0};  // the run's values there

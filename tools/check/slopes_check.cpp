@@ -2,11 +2,12 @@
 // taken to be (table_check.hpp), one verdict a file.
 //
 //   slopes-check [--method METHOD] [--model MODEL] [--steps STEPS]
-//                [--csv] [--plot FILE] FILE...
+//                [--csv] [--no-reference] [--plot FILE] FILE...
 //
 // FILE "-" is standard input. With one FILE the verdict's line is followed
 // by its details; with several, one line a file and a summary. --csv gives
-// a CSV line a file instead. --plot writes the difference against t of the
+// a CSV line a file instead; --no-reference shows none of the exact run's
+// digits (for a teacher grading). --plot writes the difference against t of the
 // one FILE to its own file. Exit status: 0 when every table is identical to
 // its exact run, 1 when one differs, 2 when one cannot be checked (or the
 // command is wrong, or standard output cannot be written).
@@ -22,13 +23,16 @@
 
 namespace {
 
-// The largest file checked: a bigger one is refused unread.
-constexpr std::size_t max_table_bytes = 10000000;
+// The largest file checked: a bigger one is refused unread. The lab's
+// largest download, a "1.txt" of 10^6 steps, has 61000061 bytes.
+constexpr std::size_t max_table_bytes = 64000000;
 
 const char* const usage_text =
-    "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--plot FILE] FILE...\n"
+    "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--no-reference] [--plot FILE]\n"
+    "                    FILE...\n"
     "  Holds each FILE (a table of t, y0, y1; - for standard input) against the exact run it is\n"
-    "  taken to be, or the run named, and says where it differs and which variant reproduces it.\n";
+    "  taken to be, or the run named, and says where it differs and which variant reproduces it.\n"
+    "  --no-reference: say the rows, columns and variants, but none of the exact run's digits.\n";
 
 int usage(const char* why) {
   std::fprintf(stderr, "slopes-check: %s\n%s", why, usage_text);
@@ -69,6 +73,10 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
     }
     if (std::strcmp(arg, "--csv") == 0) {
       options.csv = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--no-reference") == 0) {
+      options.check.no_reference = true;
       continue;
     }
     if (std::strcmp(arg, "--help") == 0) {
@@ -122,9 +130,11 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
   return 0;
 }
 
-// The file's bytes, up to one more than a table may have; false, with the
+// The file's bytes, up to one more than a table may have; `over` when it
+// has more (a file whose size says so is not read). False, with the
 // reason, when it cannot be read.
-bool read_bytes(const char* path, std::string& bytes, std::string& why) {
+bool read_bytes(const char* path, std::string& bytes, bool& over, std::string& why) {
+  over = false;
   const bool standard_input = std::strcmp(path, "-") == 0;
   std::FILE* file = standard_input ? stdin : std::fopen(path, "rb");
   if (file == nullptr) {
@@ -134,15 +144,35 @@ bool read_bytes(const char* path, std::string& bytes, std::string& why) {
   // Read straight into the string: a WebAssembly module's stack is small.
   // Its room is taken before the first read: node's WASI (20.20) corrupts
   // its own memory when a module's memory grows between reads of a file.
+  // The room is the file's size, not the bound: node (20.20) crashes
+  // after running a module whose memory grew past some 40 MB, so no more
+  // is taken than the file needs, and a file over the bound is not read. A
+  // stream of unknown size grows as it is read.
   constexpr std::size_t chunk = 65536;
+  std::size_t room = 16 * chunk;
   bytes.clear();
-  bytes.reserve(max_table_bytes + chunk);
+  if (!standard_input && std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (end >= 0 && static_cast<std::size_t>(end) > max_table_bytes) {
+      std::fclose(file);
+      over = true;
+      return true;
+    }
+    if (end >= 0) room = static_cast<std::size_t>(end) + chunk;
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+      why = std::strerror(errno);
+      std::fclose(file);
+      return false;
+    }
+  }
+  bytes.reserve(room);
   for (std::size_t n = chunk; n == chunk && bytes.size() <= max_table_bytes;) {
     const std::size_t size = bytes.size();
     bytes.resize(size + chunk);
     n = std::fread(&bytes[size], 1, chunk, file);
     bytes.resize(size + n);
   }
+  over = bytes.size() > max_table_bytes;
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   if (!standard_input) std::fclose(file);
@@ -175,11 +205,12 @@ int main(int argc, char** argv) {
   for (const char* path : options.files) {
     const std::string name = std::strcmp(path, "-") == 0 ? "(standard input)" : path;
     std::string bytes;
+    bool over = false;
     Verdict verdict;
-    if (!read_bytes(path, bytes, why)) {
+    if (!read_bytes(path, bytes, over, why)) {
       verdict.problem = {0, "cannot read it: " + why};
-    } else if (bytes.size() > max_table_bytes) {
-      verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (10 MB): too big for a table"};
+    } else if (over) {
+      verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (64 MB): too big for a table"};
     } else {
       verdict = check_table(bytes.data(), bytes.size(), options.check);
     }

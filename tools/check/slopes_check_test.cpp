@@ -116,10 +116,11 @@ TEST_F(Command, CsvGivesEachFileARow) {
                           std::to_string(plan.steps_per_block * plan.block_count);
   const std::vector<std::string> lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), 4u) << result.out;
-  EXPECT_EQ(lines[0], "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants");
-  EXPECT_EQ(lines[1], "kept.txt,identical," + run + ",,0,0,exact");
-  EXPECT_EQ(lines[2], "\"changed, quoted.txt\",differs," + run + ",1,1,3,");
-  EXPECT_EQ(lines[3], "bad.txt,unusable,,,,,,,");
+  EXPECT_EQ(lines[0],
+            "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants,reason");
+  EXPECT_EQ(lines[1], "kept.txt,identical," + run + ",,0,0,exact,");
+  EXPECT_EQ(lines[2], "\"changed, quoted.txt\",differs," + run + ",1,1,3,,");
+  EXPECT_EQ(lines[3], "bad.txt,unusable,,,,,,,,\"line 1: 2 fields; a row has 3: t, y0 and y1\"");
   EXPECT_EQ(result.err, "slopes-check: bad.txt: unusable: line 1: 2 fields; a row has 3: t, y0 and y1\n");
 }
 
@@ -135,6 +136,30 @@ TEST_F(Command, OneFileGetsItsDetailsAndAPlot) {
   ASSERT_GE(plot.size(), 2u);
   EXPECT_EQ(plot[0].substr(0, 2), "# ");
   EXPECT_EQ(plot[2], "0.0104719755 0 0 2");
+}
+
+// For a teacher grading: where and which, but none of the run's digits,
+// which a report would otherwise hand back to be copied into a table.
+TEST_F(Command, NoReferenceShowsNoneOfTheRunsDigits) {
+  std::string changed = kept("1.txt");
+  changed[changed.find("104.719755") + 9] = '2';
+  write("mine.txt", changed);
+  const Result shown = run("mine.txt");
+  EXPECT_NE(shown.out.find("104.719755"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("0.010471975511965976"), std::string::npos) << shown.out;
+  const Result hidden = run("--no-reference --plot plot.txt mine.txt");
+  EXPECT_EQ(hidden.status, 1);
+  for (const char* digits : {"104.719755", "0.010471975511965976", "0x1.57254c2c98977p-7", "units", "-3"})
+    EXPECT_EQ(hidden.out.find(digits), std::string::npos) << digits << " in " << hidden.out;
+  EXPECT_NE(hidden.out.find(": 1 of 601 rows, the first row 1, in y1; no variant reproduces it\n"), std::string::npos)
+      << hidden.out;
+  EXPECT_NE(hidden.out.find("\n  largest difference: y1 in row 1\n"), std::string::npos) << hidden.out;
+  const std::vector<std::string> plot = lines_of(read_file(dir_ / "plot.txt"));
+  ASSERT_GE(plot.size(), 3u);
+  EXPECT_EQ(plot[2], "0.0104719755 0 0 -1");
+  const Result csv = run("--csv --no-reference mine.txt");
+  const Program& p = first_program();
+  EXPECT_EQ(lines_of(csv.out).at(1), "mine.txt,differs," + std::string(p.method->id) + "," + p.model->id + ",600,1,1,,,");
 }
 
 TEST_F(Command, ReadsStandardInput) {
@@ -159,7 +184,7 @@ const BadInput bad_inputs[] = {
     {"blank_lines", "\n \r\n\t\n", "", "unusable: no rows: the file holds blank lines only"},
     {"binary", row0 + std::string("\x7f" "ELF\x02\x01", 6) + "\n", "", "unusable: line 2: byte 0x7f is no text: a binary file, not a table"},
     {"nul", row0 + row1 + std::string(1, '\0'), "", "unusable: line 3: byte 0x00 is no text: a binary file, not a table"},
-    {"too_big", std::string(10000001, ' '), "", "unusable: over 10000000 bytes (10 MB): too big for a table"},
+    {"too_big", std::string(64000001, ' '), "", "unusable: over 64000000 bytes (64 MB): too big for a table"},
     {"one_column", row0 + "0.010472\n", "", "unusable: line 2: 1 field; a row has 3: t, y0 and y1"},
     {"four_columns", row0 + "0.010472 10000 104.7 1\n", "", "unusable: line 2: 4 fields; a row has 3: t, y0 and y1"},
     {"text_in_a_field", row0 + "0.010472 ten 104.719755\n", "", "unusable: line 2: y0 'ten' is not a number"},
@@ -183,6 +208,11 @@ const BadInput bad_inputs[] = {
      "unusable: --steps 99999999999: the step count must be from 1 to 1000000"},
     {"zero_steps", row0 + row1, "--steps 0", "unusable: --steps 0: the step count must be from 1 to 1000000"},
     {"unknown_method", row0 + row1, "--method heun", "unusable: --method heun: unknown method (the methods: "},
+    {"over_forty_digits", row0 + "0.010472 10000." + std::string(37, '0') + " 104.719755\n", "",
+     "unusable: line 2: row 1, y0: '10000.000000000000000000...' has 42 significant digits; a field may have at most 40"},
+    {"bracketed_lists", "[0.0, 10000.0, 0.0]\n[0.010471975511965976, 10000.0, 104.71975511965977]\n", "",
+     "unusable: line 1: no row of three numbers can be read, from this line on: '[0.0, 10000.0, 0.0]'; a row is t, y0 "
+     "and y1 separated by blanks, tabs or commas"},
 };
 
 class BadInputs : public Command, public ::testing::WithParamInterface<BadInput> {};

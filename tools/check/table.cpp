@@ -136,15 +136,18 @@ void infer_formats(Table& table) {
       table.format[c] = {ColumnFormat::Kind::fixed, decimals};
     } else {
       fixed[c] = false;
+      int own = 0;
       for (const TableRow& row : table.rows)
-        if (row.field[c].significant > significant) significant = row.field[c].significant;
+        if (row.field[c].significant > own) own = row.field[c].significant;
+      table.format[c].own_digits = own > 0 ? own : 1;
+      if (own > significant) significant = own;
     }
   }
   // The columns in %g or %e share one precision: the most digits any of
   // their fields shows (a %g field drops its trailing zeros).
   for (int c = 0; c < columns; ++c) {
     if (table.format[c].kind == ColumnFormat::Kind::hexadecimal || fixed[c]) continue;
-    table.format[c] = {ColumnFormat::Kind::significant, significant > 0 ? significant : 1};
+    table.format[c] = {ColumnFormat::Kind::significant, significant > 0 ? significant : 1, table.format[c].own_digits};
   }
 }
 
@@ -198,6 +201,11 @@ class TableReader {
   bool finish() {
     if (table_.rows.empty()) {
       if (last_text_line_ == 0) return fail(0, "no rows: the file holds blank lines only");
+      if (first_text_with_digits_ != 0) {
+        return fail(first_text_with_digits_, "no row of three numbers can be read, from this line on: " +
+                                                  first_text_with_digits_text_ +
+                                                  "; a row is t, y0 and y1 separated by blanks, tabs or commas");
+      }
       return fail(last_text_line_, std::string(table_.header ? "a header" : "text") + " and no rows of numbers");
     }
     if (table_.rows.size() == 1) {
@@ -216,6 +224,14 @@ class TableReader {
   bool read_text(long line, const char* begin, const char* end, const Token* tokens, int count) {
     if (!table_.rows.empty()) return fail(line, "text after the rows: " + quoted(begin, end));
     if (last_text_line_ == 0) table_.banner.assign(begin, end);
+    // Numbers in a line of text ("[0.0, 10000.0, 0.0]"): if no row follows,
+    // it is the first line that could not be read.
+    if (first_text_with_digits_ == 0 && !is_header(tokens, count))
+      for (const char* p = begin; p < end && first_text_with_digits_ == 0; ++p)
+        if (is_digit(*p)) {
+          first_text_with_digits_ = line;
+          first_text_with_digits_text_ = quoted(begin, end);
+        }
     if (is_header(tokens, count)) table_.header = true;
     last_text_line_ = line;
     return true;
@@ -224,6 +240,12 @@ class TableReader {
   bool read_column(long line, int c, const Token& token, Field& field) {
     const FieldError error = read_field(token.begin, token.end, field);
     if (error != FieldError::none) return fail(line, std::string(column_name(c)) + " " + field_problem(error, token));
+    if (field.significant > max_field_digits) {
+      return fail(line, "row " + number(static_cast<long>(table_.rows.size())) + ", " + column_name(c) + ": " +
+                            quoted(token.begin, token.end) + " has " +
+                            (field.significant == 255 ? std::string("over 250") : number(field.significant)) +
+                            " significant digits; a field may have at most " + number(max_field_digits));
+    }
     const bool hexadecimal = field.is(Field::hexadecimal);
     if (!table_.rows.empty() && hexadecimal != table_.rows[0].field[c].is(Field::hexadecimal)) {
       return fail(line, std::string(column_name(c)) + " " + quoted(token.begin, token.end) +
@@ -249,6 +271,8 @@ class TableReader {
   Table& table_;
   TableProblem& problem_;
   long last_text_line_ = 0;
+  long first_text_with_digits_ = 0;
+  std::string first_text_with_digits_text_;
 };
 
 }  // namespace
@@ -271,8 +295,10 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
     problem = {line, std::string("byte ") + hex + " is no text: a binary file, not a table"};
     return false;
   }
-  // Room for a row a line, so that the rows are never moved.
-  table.rows.reserve(static_cast<std::size_t>(lines));
+  // Room for a row a line, so that the rows are never moved; a row takes
+  // five bytes at least ("0 0 0"), so blank lines take no room.
+  const std::size_t most_rows = size / 5 + 1;
+  table.rows.reserve(static_cast<std::size_t>(lines) < most_rows ? static_cast<std::size_t>(lines) : most_rows);
 
   TableReader reader(text, table, problem);
   const char* const end = text + size;
@@ -289,6 +315,20 @@ bool read_table(const char* text, std::size_t size, Table& table, TableProblem& 
   }
   if (!reader.finish()) return false;
   infer_formats(table);
+  table.text = text;
+  table.size = size;
+  return true;
+}
+
+bool field_text(const Table& table, const TableRow& row, int column, const char*& begin, const char*& end) {
+  if (table.text == nullptr || row.offset >= table.size) return false;
+  const char* const line = table.text + row.offset;
+  const char* line_end = line;
+  while (line_end < table.text + table.size && *line_end != '\n' && *line_end != '\r') ++line_end;
+  Token tokens[columns];
+  if (tokens_of(line, line_end, tokens, columns) < columns) return false;
+  begin = tokens[column].begin;
+  end = tokens[column].end;
   return true;
 }
 

@@ -22,6 +22,9 @@ struct ColumnFormat {
   };
   Kind kind;
   int digits;
+  // Significant columns: the most digits a field of this column shows (the
+  // columns share `digits`, the most of any); 0 when not known.
+  int own_digits = 0;
 };
 
 constexpr int columns = 3;
@@ -40,7 +43,17 @@ struct Table {
   ColumnFormat format[columns];
   std::string banner;  // the first line of text before the rows ("" if none)
   bool header = false;
+  // The text the rows were read from, while it is held.
+  const char* text = nullptr;
+  std::size_t size = 0;
 };
+
+// A field's text in the table's text; false when the text is not held.
+bool field_text(const Table& table, const TableRow& row, int column, const char*& begin, const char*& end);
+
+// More significant digits than this in a field are refused: no printing of
+// a double needs them.
+constexpr int max_field_digits = 40;
 
 // Why a text is no table: the line (counted from 1; 0 for the text as a
 // whole) and what is wrong there.

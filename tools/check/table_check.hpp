@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct NamedVariant {
 
 struct Verdict {
   Outcome outcome = Outcome::unusable;
+  bool no_reference = false;  // the texts show none of the run's digits
   TableProblem problem = {0, ""};  // why the table is unusable
 
   // The run (not for an unusable table), and what the user named of it.
@@ -30,6 +32,7 @@ struct Verdict {
   double h = 0;
   Layout layout = {0, 1, false};
   long runs_fitting = 0;  // the runs the table's rows fit
+  std::uint8_t printing = 0;  // how the rows that agree print the run (column_format.hpp)
 
   // The table.
   long rows = 0;
@@ -48,6 +51,22 @@ struct Verdict {
   long largest_row = -1;
   int largest_column = 0;
 
+  // A table that stops before the run's end or runs on past it: the rows
+  // the run has (0 when as many as the table), the leading rows that are
+  // the run's, and for a table that runs on, the steps the loop then ran
+  // (each row of the run continued) or, where the continued run parts from
+  // the table, first_row and the differences above.
+  long run_rows = 0;
+  long matching_rows = 0;
+  long continued_steps = 0;
+
+  // No run parts from the table after its first step and no variant
+  // reproduces it: the method is not blamed (unless the options named it),
+  // the run above is the one the table is held against, and the hints say
+  // what is known of the slip ("your t grows by 0.025 a row, ...").
+  bool model_only = false;
+  std::vector<std::string> hints;
+
   // Why: every variant that reproduces the table, and the ids tried.
   std::vector<NamedVariant> reproducing;
   std::vector<const char*> tried;
@@ -58,6 +77,10 @@ struct Verdict {
 struct CheckOptions {
   RunRequest request;
   std::size_t plot_points = 0;  // at most this many points of the difference against t
+  // For a teacher grading: the verdict's texts show none of the exact
+  // run's digits (verdict_text.hpp), so that no report can be copied back
+  // into a table.
+  bool no_reference = false;
 };
 
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options);

@@ -3,12 +3,16 @@
 // changed, which it must place and size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +180,269 @@ TEST(Variants, EveryIdIsTriedAndNoneNamedWithoutCause) {
   }
   for (int i = 0; i < variant_count; ++i) EXPECT_EQ(tried.count(variant_ids[i]), 1u) << variant_ids[i];
 }
+
+// --- printed by other tools ------------------------------------------------
+
+// A run's rows as a learner's own program prints them: printf with one
+// format for every field, or the shortest text that reads back as each
+// double (Python's print, JavaScript's, std::to_chars).
+class PrintfRows final : public RowSink {
+ public:
+  PrintfRows(const char* format, int digits) : format_(format), digits_(digits) {}
+  bool take(long, double t, const State& y) override {
+    const double values[] = {t, y[0], y[1]};
+    for (int c = 0; c < 3; ++c) {
+      const double value = values[c];
+      char field[128];
+      if (format_ == nullptr) {
+        const std::to_chars_result end = std::to_chars(field, field + sizeof field, value);
+        text.append(field, end.ptr);
+      } else {
+        text.append(field, static_cast<std::size_t>(std::snprintf(field, sizeof field, format_, digits_, value)));
+      }
+      text += c == 2 ? "\n" : " ";
+    }
+    return true;
+  }
+  std::string text;
+
+ private:
+  const char* format_;
+  int digits_;
+};
+
+std::string printed_run(const Candidate& run, const char* format, int digits) {
+  PrintfRows rows(format, digits);
+  walk_plan(run.experiment.plan, run.layout, rows);
+  return rows.text;
+}
+
+// Every correct printing of the exact run is the run: C's printf at 6 to 17
+// digits in each of its notations, and the shortest texts; random counts of
+// steps, a row a step, of every method on every model.
+TEST(OtherPrinters, TheExactRunPrintedCorrectlyIsIdentical) {
+  std::mt19937 random(2026);
+  for (const MethodOnModel& kind : runs()) {
+    Candidate run;
+    const long steps = 2 + static_cast<long>(random() % 1500);
+    ASSERT_EQ(make_experiment(kind.method->id, kind.model->id, steps, run.experiment), nullptr);
+    run.layout = {steps, 1, false};
+    std::vector<std::pair<std::string, std::string>> tables = {{"shortest", printed_run(run, nullptr, 0)}};
+    for (int digits = 6; digits <= 17; ++digits)
+      for (const char* format : {"%.*f", "%.*g", "%.*e"})
+        tables.push_back({std::string(format) + " at " + std::to_string(digits), printed_run(run, format, digits)});
+    for (const auto& [printer, text] : tables) {
+      const Verdict verdict = check(text);
+      const std::string said = verdict_line(printer, verdict);
+      ASSERT_EQ(verdict.outcome, Outcome::identical) << kind.method->id << " on " << kind.model->id << ", " << steps
+                                                     << " steps: " << said << verdict_details(verdict);
+      EXPECT_EQ(verdict.model, kind.model) << said;
+      EXPECT_EQ(verdict.steps, steps) << said;
+    }
+  }
+}
+
+// The note says which rule a table follows where it is not the programs'.
+TEST(OtherPrinters, TheVerdictNamesThePrintingRule) {
+  const Program& first = **program_list.begin();
+  Candidate run;
+  ASSERT_EQ(make_experiment(first.method->id, first.model->id, own_count(first), run.experiment), nullptr);
+  run.layout = {own_count(first), 1, false};
+  const struct {
+    const char* format;
+    int digits;
+    const char* said;
+  } cases[] = {{"%.*f", 6, ""}, {"%.*g", 9, ""}, {"%.*f", 10, ", printed as C's printf rounds"},
+               {"%.*g", 16, ", printed as C's printf rounds"}, {nullptr, 0, ", printed as the shortest text of each double"}};
+  for (const auto& c : cases) {
+    const Verdict verdict = check(printed_run(run, c.format, c.digits));
+    EXPECT_EQ(verdict_line("t", verdict), "t: identical to the exact run: " + std::string(first.method->label) + " on the " +
+                                               first.model->label + ", " + std::to_string(own_count(first)) + " steps" + c.said)
+        << (c.format ? c.format : "shortest") << " " << c.digits;
+  }
+}
+
+// --- a class's tables -------------------------------------------------------
+
+// Slips in a model, as a learner types them.
+void rotation_with_a_sign_slip(double, const State& y, State& dydt) {
+  dydt[0] = y[1];
+  dydt[1] = -y[0];
+}
+
+void oscillator_with_damping_0_015(double, const State& y, State& dydt) {
+  dydt[0] = y[1];
+  const double s = 0.015 * y[1] + 2 * y[0];
+  const double c = ((0.2 * y[0]) * y[0]) * y[0];
+  dydt[1] = (-(s + c)) / 0.01;
+}
+
+// What a learner's program ran: a method on a model at the lab's count, or
+// with the loop run over another count of the same h, another h, or
+// another model; a row every `stride` steps.
+struct LearnersRun {
+  const char* method;
+  const char* model;
+  long steps;
+  long loop_steps = 0;  // steps the loop ran, when not `steps`
+  double h = 0;         // when not the run's own
+  RightHandSide rhs = nullptr;
+  long stride = 1;
+};
+
+std::function<void(RowSink&)> walk_of(const LearnersRun& run) {
+  Candidate candidate;
+  EXPECT_EQ(make_experiment(run.method, run.model, run.steps, candidate.experiment), nullptr);
+  RunPlan plan = candidate.experiment.plan;
+  if (run.h != 0) plan.h = run.h;
+  if (run.rhs != nullptr) plan.rhs = run.rhs;
+  const Layout layout = {run.loop_steps != 0 ? run.loop_steps : run.steps, run.stride, false};
+  return [plan, layout](RowSink& sink) { walk_plan(plan, layout, sink); };
+}
+
+std::string printed(const LearnersRun& run, const char* format, int digits) {
+  PrintfRows rows(format, digits);
+  walk_of(run)(rows);
+  return rows.text;
+}
+
+std::string as_file(const LearnersRun& run) { return table_text(TableForm::file, walk_of(run)); }
+
+// The rows of a variant of a run, printed by a printer.
+std::string variant_printed(const LearnersRun& run, const char* id, const char* format, int digits) {
+  Candidate candidate;
+  EXPECT_EQ(make_experiment(run.method, run.model, run.steps, candidate.experiment), nullptr);
+  candidate.layout = {run.steps, run.stride, false};
+  for (const Trial& trial : variant_trials(candidate, table_of_form(TableForm::file))) {
+    if (std::strcmp(trial.id, id) != 0) continue;
+    PrintfRows rows(format, digits);
+    trial.walk(rows);
+    return rows.text;
+  }
+  ADD_FAILURE() << id << " is no variant of " << run.method << " on " << run.model;
+  return "";
+}
+
+std::string first_lines(const std::string& text, long count) {
+  std::size_t end = 0;
+  for (long i = 0; i < count; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+struct StudentTable {
+  const char* name;
+  std::function<std::string()> make;
+  Outcome outcome;
+  const char* said;  // in the verdict's line, after the file's name
+  long first_row;    // -1 where no row differs, -2 where any may
+  const char* variant;  // reproducing it, or ""
+  RunRequest request = {};
+};
+
+const LearnersRun euler = {"euler", "rotation", 600};
+const LearnersRun modified = {"modified-euler", "rotation", 600};
+const LearnersRun runge_kutta = {"runge-kutta", "cubic-oscillator", 200};
+
+const StudentTable student_tables[] = {
+    // Correct work, printed by the tools learners use.
+    {"printf_10_decimals", [] { return printed(euler, "%.*f", 10); }, Outcome::identical,
+     "identical to the exact run: explicit Euler on the rotation, 600 steps, printed as C's printf rounds", -1, ""},
+    {"printf_16_digits", [] { return printed(modified, "%.*g", 16); }, Outcome::identical,
+     "identical to the exact run: modified Euler on the rotation, 600 steps, printed as C's printf rounds", -1, ""},
+    {"printf_15_exponent", [] { return printed(runge_kutta, "%.*e", 15); }, Outcome::identical,
+     "identical to the exact run: classical Runge-Kutta on the damped cubic oscillator, 200 steps, printed as C's printf "
+     "rounds", -1, ""},
+    {"python_print", [] { return printed(euler, nullptr, 0); }, Outcome::identical,
+     "identical to the exact run: explicit Euler on the rotation, 600 steps, printed as the shortest text of each double",
+     -1, ""},
+    {"minus_zero", [] {
+       std::string text = as_file(euler);
+       text.replace(text.find("    0.000000\n") - 1, 13, "   -0.000000\n");
+       return text;
+     }, Outcome::identical,
+     "identical to the exact run: explicit Euler on the rotation, 600 steps, \xe2\x88\x92" "0 printed where the run has +0",
+     -1, ""},
+    // Variants printed by them.
+    {"python_print_fma", [] { return variant_printed(modified, "fma", nullptr, 0); }, Outcome::differs,
+     "differs from the exact run of modified Euler on the rotation, 600 steps: ", 2, "fma"},
+    {"printf_17_digits_grouped_sum", [] { return variant_printed(runge_kutta, "rk-sum-grouped", "%.*g", 17); },
+     Outcome::differs, "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ", -2,
+     "rk-sum-grouped"},
+    {"python_print_reordered_corrector", [] { return variant_printed(modified, "corrector-reordered", nullptr, 0); },
+     Outcome::differs, "differs from the exact run of modified Euler on the rotation, 600 steps: ", -2,
+     "corrector-reordered"},
+    // The slips of one method or model, each printed another way.
+    {"semi_implicit_euler", [] { return variant_printed(euler, "semi-implicit-euler", "%.*f", 8); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: ", -2, "semi-implicit-euler"},
+    {"explicit_midpoint", [] { return variant_printed(modified, "explicit-midpoint", nullptr, 0); }, Outcome::differs,
+     "differs from the exact run of modified Euler on the rotation, 600 steps: ", -2, "explicit-midpoint"},
+    {"runge_kutta_textbook_sum", [] { return variant_printed(runge_kutta, "rk-textbook-sum", "%.*e", 16); },
+     Outcome::differs, "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ",
+     -2, "rk-textbook-sum"},
+    {"times_hundred", [] { return variant_printed(runge_kutta, "times-hundred", "%.*g", 17); }, Outcome::differs,
+     "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ", -2,
+     "times-hundred"},
+    {"float_coefficients", [] { return variant_printed(runge_kutta, "float-coefficients", "%.*f", 9); },
+     Outcome::differs, "differs from the exact run of classical Runge-Kutta on the damped cubic oscillator, 200 steps: ",
+     -2, "float-coefficients"},
+    {"float_step", [] { return variant_printed(euler, "float-step", "%.*g", 12); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: ", -2, "float-step"},
+    // Cut short and run on.
+    {"cut_short", [] { return first_lines(as_file(euler), 300); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "299 are the run "
+     "exactly; rows 300\xe2\x80\x93" "600 are missing", -1, ""},
+    {"cut_short_named", [] { return first_lines(as_file(euler), 300); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "299 are the run "
+     "exactly; rows 300\xe2\x80\x93" "600 are missing", -1, "", {"euler", "rotation", 600, "600"}},
+    {"stopped_one_step_early", [] { return as_file({"euler", "rotation", 600, 599}); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "599 are the run "
+     "exactly; row 600 is missing: the loop stopped one step early", -1, ""},
+    {"ran_on_twice_as_long", [] { return as_file({"euler", "rotation", 600, 1200}); }, Outcome::differs,
+     "differs from the exact run of explicit Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "600 are the run "
+     "exactly; then 600 more rows: the loop ran 1,200 steps", -1, ""},
+    {"one_step_too_many", [] { return printed({"modified-euler", "rotation", 600, 601}, "%.*g", 12); }, Outcome::differs,
+     "differs from the exact run of modified Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "600 are the run "
+     "exactly; then 1 more row: the loop ran 601 steps, one step too many", -1, ""},
+    // Slips in the model or the step: no method blamed.
+    {"rotation_sign_slip", [] { return as_file({"euler", "rotation", 600, 0, 0, rotation_with_a_sign_slip}); },
+     Outcome::differs,
+     "differs from every method's run on the rotation: no method on this model reproduces your rows; your right-hand "
+     "side or step may differ: first at row 1; your y1 has the opposite sign from row 1", 1, ""},
+    {"damping_0_015", [] { return as_file({"runge-kutta", "cubic-oscillator", 200, 0, 0, oscillator_with_damping_0_015}); },
+     Outcome::differs,
+     "differs from every method's run on the damped cubic oscillator: no method on this model reproduces your rows; your "
+     "right-hand side or step may differ: first at row 1", 1, ""},
+    {"step_ten_times_larger", [] { return as_file({"runge-kutta", "cubic-oscillator", 200, 0, 0.025}); }, Outcome::differs,
+     "differs from every method's run on the damped cubic oscillator: no method on this model reproduces your rows; your "
+     "right-hand side or step may differ: first at row 1; your t grows by 0.025000 a row, the run's by 0.002500", 1, ""},
+    // The method named is not the table's: the named one is held against it.
+    {"another_method_named", [] { return as_file(euler); }, Outcome::differs,
+     "differs from the exact run of modified Euler on the rotation, 600 steps: 600 of 601 rows, the first row 1, by up to",
+     1, "", {"modified-euler", nullptr, 0, nullptr}},
+};
+
+class StudentTables : public ::testing::TestWithParam<StudentTable> {};
+
+TEST_P(StudentTables, GetTheVerdictATeacherWouldGive) {
+  const StudentTable& c = GetParam();
+  const Verdict verdict = check(c.make(), c.request);
+  const std::string said = verdict_line("table", verdict);
+  ASSERT_EQ(verdict.outcome, c.outcome) << said << "\n" << verdict_details(verdict);
+  EXPECT_EQ(said.substr(0, 7 + std::strlen(c.said)), "table: " + std::string(c.said)) << verdict_details(verdict);
+  if (c.first_row != -2) {
+    EXPECT_EQ(verdict.first_row, c.first_row) << said;
+  }
+  std::set<std::string> reproducing;
+  for (const NamedVariant& variant : verdict.reproducing) reproducing.insert(variant.id);
+  if (*c.variant != '\0') {
+    EXPECT_EQ(reproducing.count(c.variant), 1u) << said;
+  } else {
+    EXPECT_TRUE(reproducing.empty()) << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StudentTables, ::testing::ValuesIn(student_tables),
+                         [](const ::testing::TestParamInfo<StudentTable>& info) { return std::string(info.param.name); });
 
 // --- one field changed ------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "column_format.hpp"
 #include "decimal_rounding.hpp"
+#include "exact_decimal.hpp"
 #include "harness/number_format.hpp"
 #include "tests/number_texts.hpp"
 #include "table.hpp"
@@ -185,6 +186,80 @@ TEST(DecimalRounding, NearestDoubleOfADecimal) {
                   value.exponent);
     EXPECT_EQ(nearest_double(value), std::strtod(text, nullptr)) << text;
   }
+}
+
+// Held exactly against a double: a text reads back as it exactly when the C
+// library's correctly rounded strtod says so, and is a rounding of it at
+// its last place exactly when printf's correctly rounded %.*e makes it or
+// the value lies on a tie.
+ExactDecimal exact(const char* text) {
+  ExactDecimal decimal;
+  EXPECT_TRUE(read_exact_decimal(text, text + std::strlen(text), decimal)) << text;
+  return decimal;
+}
+
+TEST(ExactDecimal, ReadsBackAsStrtodDoes) {
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random() >> 1;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x) || x == 0) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.16e", x);
+    // The 17-digit text and texts a few units of its last digit away.
+    const std::string mantissa(text, std::strchr(text, 'e'));
+    const std::string exponent(std::strchr(text, 'e'));
+    long long digits = std::atoll((mantissa.substr(0, 1) + mantissa.substr(2)).c_str());
+    for (long long delta = -3; delta <= 3; ++delta) {
+      char near[64];
+      std::snprintf(near, sizeof near, "%lld%s", digits + delta, exponent.c_str());
+      // As digits * 10^(exponent - 16).
+      ExactDecimal decimal = exact(near);
+      decimal.place -= 16;
+      char with_point[80];
+      std::snprintf(with_point, sizeof with_point, "%llde%d", digits + delta, decimal.place);
+      EXPECT_EQ(reads_back(decimal, x), std::strtod(with_point, nullptr) == x) << with_point << " " << std::hexfloat << x;
+    }
+  }
+  // A power of two: the neighbour below is half as far.
+  EXPECT_TRUE(reads_back(exact("1.00000000000000003"), 1.0));
+  EXPECT_FALSE(reads_back(exact("0.99999999999999994"), 1.0));
+  EXPECT_TRUE(reads_back(exact("0.99999999999999995"), 1.0));
+  EXPECT_FALSE(reads_back(exact("1.00000000000000012"), 1.0));
+  EXPECT_TRUE(reads_back(exact("5e-324"), 0x1p-1074));
+  EXPECT_TRUE(reads_back(exact("1.7976931348623157e308"), 1.7976931348623157e308));
+}
+
+TEST(ExactDecimal, RoundedOnceAsPrintfRounds) {
+  std::mt19937_64 random(9);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::ldexp(static_cast<double>(random() % (UINT64_C(1) << 53)), static_cast<int>(random() % 60) - 70);
+    const int decimals = 1 + static_cast<int>(random() % 25);
+    char text[128];
+    std::snprintf(text, sizeof text, "%.*f", decimals, x);
+    EXPECT_TRUE(rounded_once(exact(text), -decimals, x)) << text << " " << std::hexfloat << x;
+    // One unit off is no rounding of x unless x lies on a tie.
+    ExactDecimal off = exact(text);
+    off.digits.add(1);
+    char tie[160];
+    std::snprintf(tie, sizeof tie, "%.*f", decimals + 1, x);
+    const bool on_tie = std::string(tie).back() == '5' && std::strtod(tie, nullptr) == x;
+    if (!on_tie) {
+      EXPECT_FALSE(rounded_once(off, -decimals, x)) << text << "+1 " << std::hexfloat << x;
+    }
+  }
+  // Ties either way; zeros of either sign; digits beyond the 17th.
+  EXPECT_TRUE(rounded_once(exact("0.5"), -1, 0.5));
+  EXPECT_TRUE(rounded_once(exact("1"), 0, 0.5));
+  EXPECT_TRUE(rounded_once(exact("0"), 0, 0.5));
+  EXPECT_FALSE(rounded_once(exact("-1"), 0, 0.5));
+  EXPECT_TRUE(rounded_once(exact("-0.000"), -3, -0.0004));
+  EXPECT_FALSE(rounded_once(exact("0.000"), -3, 0.0006));
+  EXPECT_FALSE(rounded_once(exact("1.000000000000000000000000000000000000001"), -39, 1.0));
+  EXPECT_TRUE(rounded_once(exact("1.000000000000000000000000000000000000000"), -39, 1.0));
+  EXPECT_TRUE(rounded_once(exact("0.1000000000000000055511151231257827"), -34, 0.1));
+  EXPECT_FALSE(rounded_once(exact("0.1000000000000000055511151231257826"), -34, 0.1));
 }
 
 }  // namespace

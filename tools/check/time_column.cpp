@@ -11,7 +11,7 @@ class TimeSink final : public RowSink {
   explicit TimeSink(const Table& table) : table_(table) {}
   bool take(long index, double t, const State&) override {
     if (index >= static_cast<long>(table_.rows.size())) return false;
-    same = same_as_printed(t, table_.rows[static_cast<std::size_t>(index)].field[0], table_.format[0]);
+    same = printing_of(t, table_, table_.rows[static_cast<std::size_t>(index)], 0) != Printing::differs;
     return same;
   }
   bool same = true;

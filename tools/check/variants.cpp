@@ -9,9 +9,23 @@
 #include "harness/decimal17.hpp"
 #include "regrouped_forms.hpp"
 #include "single_precision_forms.hpp"
+#include "textbook_forms.hpp"
 
-const char* const variant_ids[] = {"time-n-h", "rounded-pi", "rounded-step", "rounded-states", "float",
-                                   "fma", "rk-sum-grouped", "corrector-reordered", "console-row-early"};
+const char* const variant_ids[] = {"time-n-h",
+                                   "rounded-pi",
+                                   "rounded-step",
+                                   "float-step",
+                                   "rounded-states",
+                                   "float",
+                                   "fma",
+                                   "rk-sum-grouped",
+                                   "rk-textbook-sum",
+                                   "corrector-reordered",
+                                   "explicit-midpoint",
+                                   "semi-implicit-euler",
+                                   "times-hundred",
+                                   "float-coefficients",
+                                   "console-row-early"};
 const int variant_count = sizeof variant_ids / sizeof variant_ids[0];
 
 namespace {
@@ -103,6 +117,27 @@ std::vector<Trial> variant_trials(const Candidate& run, const Table& table) {
     }
   }
 
+  // h, or pi in the rotation's rule, in single precision; the state in double.
+  if (std::strcmp(model, "rotation") == 0) {
+    RunPlan changed = plan;
+    changed.h = rotation_step_from(static_cast<double>(static_cast<float>(3.141592653589793)), steps);
+    if (changed.h != plan.h) {
+      add_plan_trial(trials, "float-step",
+                     "h = (2*pi)/" + std::to_string(steps) + " with pi a float (3.14159274), the state in double",
+                     changed, layout);
+    }
+  }
+  {
+    RunPlan changed = plan;
+    changed.h = static_cast<double>(static_cast<float>(plan.h));
+    if (changed.h != plan.h) {
+      char text[max_decimal_text];
+      add_plan_trial(trials, "float-step",
+                     "h a float (" + std::string(text, format_decimal17(changed.h, text)) + "), the state in double",
+                     changed, layout);
+    }
+  }
+
   const ColumnFormat y0 = table.format[1], y1 = table.format[2];
   if (y0.kind != ColumnFormat::Kind::hexadecimal || y1.kind != ColumnFormat::Kind::hexadecimal) {
     const std::string as = describe(y0) == describe(y1) ? describe(y0) : describe(y0) + " and " + describe(y1);
@@ -147,6 +182,14 @@ std::vector<Trial> variant_trials(const Candidate& run, const Table& table) {
                    changed, layout);
   }
 
+  for (int form = 0; form < textbook_sum_forms; ++form) {
+    const FormulaForm sum = textbook_sum(method, form);
+    if (!sum.step) continue;
+    RunPlan changed = plan;
+    changed.stepper = sum.step;
+    add_plan_trial(trials, "rk-textbook-sum", sum.formula, changed, layout);
+  }
+
   for (int form = 0; form < corrector_forms; ++form) {
     const CorrectorForm corrector = reordered_corrector(method, form);
     if (!corrector.step) continue;
@@ -154,6 +197,31 @@ std::vector<Trial> variant_trials(const Candidate& run, const Table& table) {
     changed.stepper = corrector.step;
     add_plan_trial(trials, "corrector-reordered", std::string("the corrector as ") + corrector.formula, changed,
                    layout);
+  }
+
+  if (const FormulaForm midpoint = explicit_midpoint(method); midpoint.step) {
+    RunPlan changed = plan;
+    changed.stepper = midpoint.step;
+    add_plan_trial(trials, "explicit-midpoint", midpoint.formula, changed, layout);
+  }
+
+  for (int form = 0; form < semi_implicit_forms; ++form) {
+    const FormulaForm semi_implicit = semi_implicit_euler(method, form);
+    if (!semi_implicit.step) continue;
+    RunPlan changed = plan;
+    changed.stepper = semi_implicit.step;
+    add_plan_trial(trials, "semi-implicit-euler", semi_implicit.formula, changed, layout);
+  }
+
+  const struct {
+    const char* id;
+    ModelForm form;
+  } model_slips[] = {{"times-hundred", times_hundred(model)}, {"float-coefficients", float_coefficients(model)}};
+  for (const auto& slip : model_slips) {
+    if (!slip.form.rhs) continue;
+    RunPlan changed = plan;
+    changed.rhs = slip.form.rhs;
+    add_plan_trial(trials, slip.id, slip.form.formula, changed, layout);
   }
 
   Layout early = layout;

@@ -98,23 +98,93 @@ std::string plot_number(double value) {
   return std::string(text, format_general(value, text));
 }
 
+// ", by up to 3 units of the last printed digit", or, showing none of the
+// run's digits, the columns that differ in the first differing row.
+std::string size_text(const Verdict& v) {
+  if (!v.no_reference) return ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
+  std::string names;
+  for (int c = 0; c < columns; ++c)
+    if (v.first_units[c] != 0) names += (names.empty() ? "" : " and ") + std::string(column_names[c]);
+  return names.empty() ? "" : ", in " + names;
+}
+
+// A count with its thousands grouped: "1,200".
+std::string grouped(long count) {
+  std::string digits = std::to_string(count), text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+const char* const en_dash = "\xe2\x80\x93";
+
+// A table that stops before its run's end or runs on past it.
+std::string extent_text(const Verdict& v) {
+  std::string text = "rows 0" + std::string(en_dash) + std::to_string(v.matching_rows - 1) + " are the run exactly; ";
+  if (v.rows < v.run_rows) {
+    const long missing = v.run_rows - v.rows;
+    if (missing > 1) {
+      return text + "rows " + std::to_string(v.rows) + en_dash + std::to_string(v.run_rows - 1) + " are missing";
+    }
+    return text + "row " + std::to_string(v.rows) + " is missing: the loop stopped one " +
+           (v.layout.stride == 1 ? "step" : "row") + " early";
+  }
+  text += "then " + plural(v.rows - v.run_rows, "more row", "more rows");
+  if (v.continued_steps > 0) {
+    text += ": the loop ran " + grouped(v.continued_steps) + " steps";
+    if (v.continued_steps == v.steps + 1) text += ", one step too many";
+    return text;
+  }
+  if (v.first_row >= 0) {
+    return text + ", which part from the run continued at row " + std::to_string(v.first_row) + size_text(v);
+  }
+  return text + ", past the longest run the lab offers";
+}
+
 }  // namespace
+
+std::string printing_text(const Verdict& v) {
+  std::string text;
+  const auto add = [&](const char* part) { text += (text.empty() ? "" : ", ") + std::string(part); };
+  if ((v.printing & Printing::reads_back) != 0) {
+    add("printed as the shortest text of each double");
+  } else if ((v.printing & Printing::rounded_once) != 0) {
+    add("printed as C's printf rounds");
+  }
+  if ((v.printing & Printing::minus_zero) != 0) add("\xe2\x88\x92" "0 printed where the run has +0");
+  if ((v.printing & Printing::plus_zero) != 0) add("0 printed where the run has \xe2\x88\x92" "0");
+  return text;
+}
 
 std::string verdict_line(const std::string& name, const Verdict& v) {
   switch (v.outcome) {
     case Outcome::unusable:
       return name + ": unusable: " + (v.problem.line > 0 ? "line " + std::to_string(v.problem.line) + ": " : "") +
              v.problem.what;
-    case Outcome::identical:
-      return name + ": identical to the exact run: " + run_name(v);
+    case Outcome::identical: {
+      const std::string printing = printing_text(v);
+      return name + ": identical to the exact run: " + run_name(v) + (printing.empty() ? "" : ", " + printing);
+    }
     default:
       break;
   }
+  if (v.run_rows != 0) return name + ": differs from the exact run of " + run_name(v) + ": " + extent_text(v);
+  std::string hints;
+  for (const std::string& hint : v.hints) hints += "; " + hint;
+  if (v.model_only) {
+    return name + ": differs from every method's run on the " + v.model->label + ": " +
+           (v.first_row == 0 ? std::string("no run of this model starts as your row 0 does")
+                             : std::string("no method on this model reproduces your rows; your right-hand side or "
+                                           "step may differ: first at row ") + std::to_string(v.first_row)) +
+           hints;
+  }
   std::string line = name + ": differs from the exact run of " + run_name(v) + ": " +
                      std::to_string(v.rows_differing) + " of " + plural(v.rows, "row", "rows") + ", the first row " +
-                     std::to_string(v.first_row) + ", by up to " + units_text(v.largest, false) + " " + unit_name(v, v.largest);
+                     std::to_string(v.first_row) + size_text(v);
   const std::vector<const char*> ids = reproducing_ids(v);
-  if (ids.empty()) return line + "; no variant reproduces it";
+  if (ids.empty()) return line + "; no variant reproduces it" + hints;
   return line + "; reproduced by " + ids_text(ids, ", ");
 }
 
@@ -122,16 +192,29 @@ std::string verdict_details(const Verdict& v) {
   if (v.outcome == Outcome::unusable) return "";
   char hex[max_hex_float_text + 1];
   char decimal[max_decimal_text];
-  std::string text = "  run: " + std::string(v.method->label) + " (" + v.method->id + ") on the " + v.model->label +
-                     " (" + v.model->id + "), " + plural(v.steps, "step", "steps") + " of h = " +
-                     std::string(decimal, format_decimal17(v.h, decimal)) + " (" +
-                     std::string(hex, format_hex_float(v.h, hex)) + "); " + assumed_text(v) + "\n";
+  std::string text = (v.model_only ? "  held against: " : "  run: ") + std::string(v.method->label) + " (" + v.method->id + ") on the " + v.model->label +
+                     " (" + v.model->id + "), " + plural(v.steps, "step", "steps") +
+                     (v.no_reference ? std::string()
+                                     : " of h = " + std::string(decimal, format_decimal17(v.h, decimal)) + " (" +
+                                           std::string(hex, format_hex_float(v.h, hex)) + ")") +
+                     "; " +
+                     (v.model_only ? std::string("the model's own program's run, no method blamed")
+                                   : assumed_text(v)) +
+                     "\n";
   text += "  table: " + std::to_string(v.rows) + " rows, " +
           (v.layout.stride == 1 ? std::string("a row a step")
                                 : "a row every " + std::to_string(v.layout.stride) + " steps") +
-          (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) + "\n";
-  if (v.outcome == Outcome::differs) {
-    text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")\n";
+          (v.banner || v.header ? " after lines of text" : "") + "; " + formats_text(v) +
+          (printing_text(v).empty() ? "" : "; " + printing_text(v)) + "\n";
+  if (v.outcome == Outcome::differs && v.first_row >= 0) {
+    text += "  first differing row: " + std::to_string(v.first_row) + " (line " + std::to_string(v.first_line) + ")" +
+            (v.no_reference ? size_text(v) : "") + "\n";
+  }
+  if (v.outcome == Outcome::differs && v.first_row >= 0 && v.no_reference) {
+    text += "    table:  " + v.first_table_row + "\n";
+    text += "  largest difference: " + std::string(column_names[v.largest_column]) + " in row " +
+            std::to_string(v.largest_row) + "\n";
+  } else if (v.outcome == Outcome::differs && v.first_row >= 0) {
     // The two rows field under field.
     std::string table_fields[columns];
     std::size_t at = 0;
@@ -154,11 +237,17 @@ std::string verdict_details(const Verdict& v) {
     text += std::string(" (") + unit_name(v) + ", the table's minus the run's)\n";
     text += "  largest difference: " + units_text(v.largest, false) + " " + unit_name(v, v.largest) + ", " +
             column_names[v.largest_column] + " in row " + std::to_string(v.largest_row) + "\n";
-    if (v.reproducing.empty()) {
+  }
+  if (v.outcome == Outcome::differs && v.first_row >= 0) {
+    for (const std::string& hint : v.hints) text += "  hint: " + hint + "\n";
+    if (v.run_rows != 0) {
+      // The differences are the run continued's, not a variant's.
+    } else if (v.reproducing.empty()) {
       text += "  no variant reproduces the table; tried: " + ids_text(v.tried, ", ") + "\n";
     } else {
+      // A variant's detail may name h's digits, which are the run's.
       for (const NamedVariant& variant : v.reproducing)
-        text += "  reproduced by " + std::string(variant.id) + ": " + variant.detail + "\n";
+        text += "  reproduced by " + std::string(variant.id) + (v.no_reference ? "" : ": " + variant.detail) + "\n";
     }
   }
   text += "  lab: " + lab_address(v) + "\n";
@@ -166,24 +255,38 @@ std::string verdict_details(const Verdict& v) {
 }
 
 std::string csv_header() {
-  return "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants\n";
+  return "file,verdict,method,model,steps,first_differing_row,rows_differing,largest_difference,variants,reason\n";
 }
 
 std::string csv_row(const std::string& name, const Verdict& v) {
   std::string row = csv_field(name) + ",";
-  if (v.outcome == Outcome::unusable) return row + "unusable,,,,,,,\n";
-  row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," + v.method->id + "," +
+  if (v.outcome == Outcome::unusable) {
+    return row + "unusable,,,,,,,," +
+           csv_field((v.problem.line > 0 ? "line " + std::to_string(v.problem.line) + ": " : "") + v.problem.what) + "\n";
+  }
+  row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," +
+         (v.model_only ? "" : v.method->id) + "," +
          v.model->id + "," + std::to_string(v.steps) + ",";
-  if (v.outcome == Outcome::identical) return row + ",0,0,exact\n";
+  if (v.outcome == Outcome::identical) return row + ",0,0,exact,\n";
+  if (v.run_rows != 0) {
+    const long apart = v.rows > v.run_rows ? v.rows - v.run_rows : v.run_rows - v.rows;
+    return row + std::to_string(v.matching_rows) + "," + std::to_string(apart) + ",," +
+           (v.rows < v.run_rows ? "rows-missing" : "rows-added") + ",\n";
+  }
   return row + std::to_string(v.first_row) + "," + std::to_string(v.rows_differing) + "," +
-         units_text(v.largest, false) + "," + ids_text(reproducing_ids(v), ";") + "\n";
+         (v.no_reference ? std::string() : units_text(v.largest, false)) + "," + ids_text(reproducing_ids(v), ";") +
+         ",\n";
 }
 
 std::string plot_text(const Verdict& v) {
-  std::string text = "# t, then the table's minus the run's t, y0 and y1, in " + std::string(unit_name(v)) + "\n";
+  // Showing none of the run's digits, only which way each column differs.
+  std::string text = v.no_reference
+                         ? "# t, then whether the table's t, y0 and y1 are above (1) or below (-1) the run's\n"
+                         : "# t, then the table's minus the run's t, y0 and y1, in " + std::string(unit_name(v)) + "\n";
   for (const PlotPoint& point : v.plot) {
     text += plot_number(point.t);
-    for (double units : point.units) text += " " + plot_number(units);
+    for (double units : point.units)
+      text += " " + plot_number(v.no_reference && units != 0 && !std::isnan(units) ? (units > 0 ? 1.0 : -1.0) : units);
     text += "\n";
   }
   return text;

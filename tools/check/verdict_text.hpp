@@ -4,7 +4,11 @@
 
 #include "table_check.hpp"
 
-// A verdict as the command prints it, and as the page shows it.
+// A verdict as the command prints it, and as the page shows it. A verdict
+// checked with no_reference shows none of the exact run's digits: no
+// field of it, no h, no size of a difference (which with the table's field
+// would give the run's), no variant's detail; the rows, the columns and the
+// variants' ids still.
 
 // One line: "NAME: identical to ...", "NAME: differs from ...",
 // "NAME: unusable: line 4: ...". No line end.
@@ -15,6 +19,10 @@ std::string verdict_line(const std::string& name, const Verdict& verdict);
 // run's, the largest difference, the variants, the lab's address. Each
 // line indented and ended.
 std::string verdict_details(const Verdict& verdict);
+
+// How the table prints the run where it is not by the programs' rule
+// ("printed as C's printf rounds"), or "" when it is.
+std::string printing_text(const Verdict& verdict);
 
 // CSV, one line each, ended: the header, then a table's row.
 std::string csv_header();

@@ -6,8 +6,11 @@
 // learner's "1.txt" with h taken from the printed table (made by the runs
 // tool's module in WASM-BUILD), chosen as a file, must differ and be
 // reproduced by rounded-step, with the difference drawn and the lab's
-// address of the run; bad input, a file over 10 MB and a huge typed step
-// count must say so.
+// address of the run; bad input, a file over 64 MB and a huge typed step
+// count must say so; the run printed as the shortest texts of its doubles
+// is identical, a "1.txt" cut short is the run's rows and the rest
+// missing, and the learner's table checked without the run's digits shows
+// none.
 // Every verdict must be, byte for byte, the text the checker's module
 // prints for the same file and options under node's WASI. Saves a
 // screenshot of the panel to SCREENSHOT ("-": none).
@@ -63,6 +66,19 @@ async function learnersTable() {
     if (said.status === 1 && said.out.includes("reproduced by rounded-step")) return { program, text: rows.out, said };
   }
   throw new Error("no program's printed step makes a table that rounded-step reproduces");
+}
+
+// A hexadecimal float's double ("-0x1.57254c2c98977p-7"), for a table the
+// test prints as JavaScript does: the significand as an integer, scaled by
+// halvings and doublings, each exact.
+function hexadecimalDouble(text) {
+  const match = /^(-?)0x([0-9a-f])\.([0-9a-f]{13})p([+-]\d+)$/i.exec(text);
+  if (!match) throw new Error(`no hexadecimal float: ${text}`);
+  let value = Number(BigInt(`0x${match[2]}${match[3]}`));
+  for (let exponent = Number(match[4]) - 52; exponent !== 0; exponent += exponent < 0 ? 1 : -1) {
+    value = exponent < 0 ? value / 2 : value * 2;
+  }
+  return match[1] === "-" ? -value : value;
 }
 
 const server = single ? null : await serve(site, 0);
@@ -151,10 +167,10 @@ try {
   });
   sameAsModule("two columns", bad, await verdictOf("pasted table", "0 10000\n0.01 10000\n"));
   if (bad.text !== "pasted table: unusable: line 1: 2 fields; a row has 3: t, y0 and y1\n") fail(`bad input: ${bad.text}`);
-  const big = Buffer.alloc(11000000, " ");
+  const big = Buffer.alloc(70000000, " ");
   const tooBig = await pageCheck(() => choose("big.txt", big));
-  sameAsModule("a file over 10 MB", tooBig, await verdictOf("big.txt", big));
-  if (!tooBig.text.startsWith("big.txt: unusable: over 10000000 bytes")) fail(`over 10 MB: ${tooBig.text}`);
+  sameAsModule("a file over 64 MB", tooBig, await verdictOf("big.txt", big));
+  if (!tooBig.text.startsWith("big.txt: unusable: over 64000000 bytes")) fail(`over 64 MB: ${tooBig.text}`);
   const huge = await pageCheck(async () => {
     await choose(null);
     await fill("[data-check-input]", consoleText);
@@ -162,6 +178,40 @@ try {
   });
   sameAsModule("a huge step count", huge, await verdictOf("pasted table", consoleText, ["--steps", "99999999999"]));
   if (!huge.text.includes("--steps 99999999999: the step count must be from 1 to 1000000")) fail(`huge: ${huge.text}`);
+  await fill("[data-check-steps]", "");
+
+  // Tables a class hands in. The first program's run printed as the
+  // shortest text of each double (JavaScript's own String of a number, the
+  // doubles read from its kept hexadecimal states): identical, and said so.
+  const states = await readFile(join(expected, first.name, "states.txt"), "utf8");
+  const shortest = states.split("\n").filter((line) => line.trim() !== "")
+    .map((line) => line.trim().split(/\s+/).map((field) => String(hexadecimalDouble(field))).join(" ")).join("\n") + "\n";
+  const printedShortest = await pageCheck(async () => {
+    await choose(null);
+    await fill("[data-check-input]", shortest);
+  });
+  sameAsModule("shortest texts", printedShortest, await verdictOf("pasted table", shortest));
+  if (!/^pasted table: identical to the exact run: .*, printed as the shortest text of each double\n/.test(printedShortest.text)) {
+    fail(`shortest texts: ${printedShortest.text}`);
+  }
+  // Its "1.txt" cut short: the rows it has are the run's, the rest missing.
+  const fileLines = (await readFile(join(expected, first.name, "1.txt"), "utf8")).split("\n");
+  const cut = fileLines.slice(0, Math.floor(fileLines.length / 2)).join("\n") + "\n";
+  const cutShort = await pageCheck(() => choose("cut.txt", cut));
+  sameAsModule("a table cut short", cutShort, await verdictOf("cut.txt", cut));
+  if (!cutShort.text.includes(` are the run exactly; rows ${Math.floor(fileLines.length / 2)}\u2013`)) {
+    fail(`cut short: ${cutShort.text}`);
+  }
+  // The learner's table for grading: the same verdict, none of the run's digits.
+  await page.click("[data-check-no-reference]");
+  const graded = await pageCheck(() => choose("learner.txt", learner.text));
+  await page.click("[data-check-no-reference]");
+  sameAsModule("graded without the run's digits", graded,
+    await verdictOf("learner.txt", learner.text, ["--no-reference"]));
+  if (!graded.text.includes("reproduced by rounded-step") || graded.text.includes("exact run:") ||
+      graded.text.includes(" of h = ")) {
+    fail(`graded without the run's digits: ${graded.text}`);
+  }
 } finally {
   await browser.close();
   if (server) server.close();
@@ -172,5 +222,6 @@ if (checks.count() > 0) {
   console.log(`check panel: ${checks.count()} failed (${browserName}, ${where})`);
   process.exit(1);
 }
-console.log(`check panel: pasted, chosen, bad and named tables give the module's own verdicts, the difference ` +
+console.log(`check panel: pasted, chosen, bad, named, shortest-printed, cut short and graded tables give the ` +
+  `module's own verdicts, the difference ` +
   `drawn with its numbers in words (${browserName}, ${where})`);

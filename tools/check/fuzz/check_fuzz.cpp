@@ -1,6 +1,7 @@
 // libFuzzer: any bytes as a table, through the whole check and every text
 // of its verdict. A run named by the input's first line, when it starts
-// with "@", exercises the named runs too: "@ euler rotation 600".
+// with "@", exercises the named runs too: "@ euler rotation 600". An input
+// of odd length is checked showing none of the run's digits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* text = reinterpret_cast<const char*>(data);
   CheckOptions options;
   options.plot_points = 50;
+  options.no_reference = size % 2 == 1;
   std::string method, model;
   if (size > 1 && text[0] == '@') {
     const char* end = static_cast<const char*>(std::memchr(text, '\n', size));
