@@ -868,6 +868,103 @@ TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
   expect_whole_lines_of(run.file, good_.file, "1.txt after two requests");
 }
 
+// The first `count` lines of `text`.
+std::string first_lines(const std::string& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t line = 0; line < count && end != std::string::npos; ++line) {
+    end = text.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// Two runs never hold the lock at once. While one run holds "1.txt" (its
+// console stalled in its fifth line), another process can take no lock on
+// the file, not even a shared one, and a second run waits for the first,
+// naming it; each run's outputs come out whole.
+TEST_P(StreamFaults, LockIsExclusiveAsAnotherProcessSeesIt) {
+  StalledRun first = start_stalled_in_the_fifth_line(program(), dir_, good_.out, false);
+  const int probe = open((dir_ / "1.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_EQ(flock(probe, LOCK_SH | LOCK_NB), -1) << "a shared lock was had beside the run's";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  close(probe);
+  const WaitingRun second(program(), dir_);
+  EXPECT_NE(read_file(dir_ / "err").find(", pid " + std::to_string(first.pid) + ")"), std::string::npos)
+      << read_file(dir_ / "err");
+  const std::string out = read_to_end(first.reader);
+  close(first.reader);
+  EXPECT_EQ(wait_child(first.pid), exited_with(0));
+  EXPECT_TRUE(out == first.filler + good_.out) << "the first run's console, whole";
+  EXPECT_EQ(wait_child(second.pid()), exited_with(0));
+  EXPECT_EQ(read_file(dir_ / "out"), good_.out);
+  EXPECT_TRUE(read_file(dir_ / "1.txt") == good_.file) << "the second run's results, whole and alone";
+}
+
+// A request to end that comes while a console line is written ends the
+// run right after that line, which is not dropped: the console holds every
+// line up to it, "1.txt" every row up to that line's state, and the run
+// ends by the request. A request at the close of "1.txt", after the last
+// row, still ends the run by its signal, "1.txt" whole, rather than as a
+// success.
+TEST_P(StreamFaults, RequestToEndAtAConsoleLineOrAtTheClose) {
+  const std::string strace = STRACE;
+  ASSERT_EQ(strace.find("NOTFOUND"), std::string::npos) << "this case needs strace";
+  const std::string traced = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                             "timeout 60 '" + strace + "' ";
+  this->run(program().path, traced + "-o calls \"$PROGRAM\"");
+  // Which of the run's writes are console lines, and which close is the
+  // results file's.
+  std::vector<int> console_writes;
+  int writes = 0;
+  int closes = 0;
+  int file_close = 0;
+  std::string file_fd = "none";
+  std::ifstream trace(dir_ / "calls");
+  for (std::string line; std::getline(trace, line);) {
+    if (line.rfind("openat(AT_FDCWD, \"1.txt\"", 0) == 0) file_fd = line.substr(line.rfind("= ") + 2);
+    if (line.rfind("write(", 0) == 0) {
+      ++writes;
+      if (line.rfind("write(1,", 0) == 0) console_writes.push_back(writes);
+    }
+    if (line.rfind("close(", 0) == 0) {
+      ++closes;
+      if (line.rfind("close(" + file_fd + ")", 0) == 0) file_close = closes;
+    }
+  }
+  const std::size_t console_lines = lines_of(good_.out).size();
+  const std::size_t file_rows = lines_of(good_.file).size();
+  ASSERT_EQ(console_writes.size(), console_lines) << "one write a console line";
+  ASSERT_GT(file_close, 0) << "no close of 1.txt in the trace";
+  // Banner, empty line and header, then a row for each block's end.
+  const std::size_t per_block = (file_rows - 1) / (console_lines - 4);
+  const auto ended = [](ProgramRun& run) {
+    const std::string said = "Terminated\n";
+    if (run.err.size() >= said.size() && run.err.compare(run.err.size() - said.size(), std::string::npos, said) == 0) {
+      run.err.erase(run.err.size() - said.size());
+    }
+  };
+  // The second and third blocks' rows, and the last.
+  for (const std::size_t line : {5u, 6u, static_cast<unsigned>(console_lines)}) {
+    SCOPED_TRACE("console line " + std::to_string(line));
+    ProgramRun run = this->run(program().path, traced + "-o /dev/null -e inject=write:signal=SIGTERM:when=" +
+                                                   std::to_string(console_writes[line - 1]) + " \"$PROGRAM\"");
+    ended(run);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, first_lines(good_.out, line));
+    EXPECT_TRUE(run.file == first_lines(good_.file, (line - 4) * per_block + 1))
+        << lines_of(run.file).size() << " rows, not " << (line - 4) * per_block + 1;
+  }
+  ProgramRun run = this->run(program().path, traced + "-o /dev/null -e inject=close:signal=SIGTERM:when=" +
+                                                 std::to_string(file_close) + " \"$PROGRAM\"");
+  ended(run);
+  EXPECT_EQ(run.status, 128 + SIGTERM) << "a request at the close taken for a success";
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, good_.out);
+  EXPECT_TRUE(run.file == good_.file) << "1.txt, whole";
+}
+
 // A FIFO put in place of "1.txt" while the program waited: opening it
 // once waited for a reader for ever, silently. It is refused, and the
 // older file, renamed to keep it, is as it was.
