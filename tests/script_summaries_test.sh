@@ -4,8 +4,10 @@
 # Each script runs in a scratch copy of scripts/ and tests/expected/, with
 # stand-ins for what they drive: cmake (nothing to build), the runs tool,
 # the programs (the kept bytes, or the fault STUB_FAULT names), node (every
-# browser test passes but the one whose arguments hold STUB_FAULT) and
-# scripts/build-web (a page, or none where its flags must fail it).
+# browser test passes but the one whose arguments hold STUB_FAULT),
+# scripts/build-web (a page, or none where its flags must fail it) and
+# scripts/build-lab (which refuses the references made wrong that
+# check-web's control gives it).
 # - scripts/run and check-run pass with every program right, and fail when
 #   any one program fails, each in turn; check-run fails when one leaves a
 #   "1.txt" with a row too many;
@@ -54,8 +56,14 @@ cd "$(dirname "$0")/.." || exit 1
 work=${WEB_BUILD:-$PWD/build/web}
 rm -rf "$work/site" "$work/slopes.html"
 [ -z "${WASM_CXXFLAGS:-}" ] || exit 1
-mkdir -p "$work/site"
+mkdir -p "$work/site" "$work/lab-references"
 echo page >"$work/slopes.html"
+echo "check 0x0p+0 0x1p+0 0x0p+0 0x0p+0 0x0p+0" >"$work/lab-references/model.ref"
+STUB
+cat >"$tree/scripts/build-lab" <<'STUB'
+#!/usr/bin/env bash
+echo "a reference made wrong" >&2
+exit 1
 STUB
 
 # The programs of the build's list, each printing its kept bytes, and the
