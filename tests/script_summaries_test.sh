@@ -62,7 +62,7 @@ echo "check 0x0p+0 0x1p+0 0x0p+0 0x0p+0 0x0p+0" >"$work/lab-references/model.ref
 STUB
 cat >"$tree/scripts/build-lab" <<'STUB'
 #!/usr/bin/env bash
-echo "a reference made wrong" >&2
+echo "slopes-lab: model: the reference is off by 1 at its check times" >&2
 exit 1
 STUB
 
