@@ -1,3 +1,8 @@
+# The date of every file packed, unless the packer gives one
+# (cmake/packaging.cmake).
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_SLOPES_SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_SLOPES_SOURCE_DATE_EPOCH}")
+endif()
 # Read by cpack for each kind of package: the .deb takes the README written
 # for programs in /usr/bin; an archive (.tar.gz, .zip) the one for a folder
 # unpacked from it, at its top.

@@ -98,6 +98,21 @@ install(FILES ${SLOPES_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/slopes COMPONE
 set(CPACK_SLOPES_PAGE "${SLOPES_PAGE}")
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-page-beside.cmake)
 
+# Packages hold no time of their own, so that the same tree packs to the
+# same bytes: every file in them is dated when the changelog's last entry
+# was signed, as Debian's builds date theirs (SOURCE_DATE_EPOCH, which a
+# packer may also set itself), and the compressed pages above keep no time.
+file(STRINGS docs/changelog signatures REGEX "^ -- .*  [A-Z][a-z][a-z], ")
+if(signatures)
+  list(GET signatures 0 signed)
+  string(REGEX REPLACE "^ -- .*  ([A-Z][a-z][a-z], )" "\\1" signed "${signed}")
+  execute_process(COMMAND date -u -d "${signed}" +%s OUTPUT_VARIABLE CPACK_SLOPES_SOURCE_DATE_EPOCH
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE date_status)
+  if(NOT date_status EQUAL 0)
+    set(CPACK_SLOPES_SOURCE_DATE_EPOCH "")
+  endif()
+endif()
+
 set(CPACK_PACKAGE_NAME slopes)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fixed-step ODE integrators whose tables are exact to the last digit")
 set(CPACK_PACKAGE_CONTACT "${SLOPES_MAINTAINER}")

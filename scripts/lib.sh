@@ -9,6 +9,21 @@ root=$PWD
 programs=()
 failures=0
 
+# Every build tree these scripts configure compiles through ccache where it
+# is installed: CMake takes the launcher from the environment when it
+# configures a new tree. The cache stays where ccache keeps it, outside the
+# clone (~/.cache/ccache unless CCACHE_DIR says otherwise). Paths under the
+# project's root are hashed relative to the build directory, so that a copy
+# of the tree built at the same depth (scripts/mutate's, the README test's)
+# finds what the tree itself compiled. A launcher set already, even empty,
+# is left alone: CMAKE_CXX_COMPILER_LAUNCHER= turns ccache off.
+# docs/development.md says why a cache kept from an older build cannot make
+# a wrong result pass.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER+set}" ] && command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+fi
+[ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" = ccache ] && export CCACHE_BASEDIR=$root
+
 # fail WHAT: one failed check, said at once; the script goes on.
 fail() {
   echo "FAIL: $*"
@@ -64,6 +79,17 @@ build_tree() {
   shift
   rm -rf "${dir:?}"
   quietly cmake -S "$root" -B "$dir" "$@" && quietly cmake --build "$dir" -j2
+}
+
+# release_build: configures and builds build/release, the release programs
+# and tools as they ship (and the benchmarks, where Google Benchmark is
+# found) without the tests, quietly; its output shows only if it fails. The
+# one tree of these flags: scripts/run, check-run, check-packages,
+# check-web, check-lab and bench all take it, and each build redoes only
+# what changed.
+release_build() {
+  quietly cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+    quietly cmake --build "$root/build/release" -j2
 }
 
 # compiled_exactly NAME DIR: every object of the build in DIR is compiled
@@ -126,7 +152,7 @@ kept_comparison_sees_faults() {
       console.txt) perl -pi -e 's/  / / if $. == 3' "$wrong/console.txt" ;;
       states.txt) perl -pi -e 's/([0-9a-f])p/sprintf("%xp", hex($1) ^ 1)/e if $. == 2' "$wrong/states.txt" ;;
     esac
-    said=$(failures=0 && same_as_kept control "$wrong" "$p" "$ends")
+    said=$(same_as_kept control "$wrong" "$p" "$ends")
     rm -rf "$wrong"
     grep -q "control: $p $file differs" <<<"$said" ||
       fail "$name: a $file made wrong on purpose passes the comparison with the kept one"
