@@ -185,6 +185,9 @@ const BadInput bad_inputs[] = {
     {"binary", row0 + std::string("\x7f" "ELF\x02\x01", 6) + "\n", "", "unusable: line 2: byte 0x7f is no text: a binary file, not a table"},
     {"nul", row0 + row1 + std::string(1, '\0'), "", "unusable: line 3: byte 0x00 is no text: a binary file, not a table"},
     {"too_big", std::string(64000001, ' '), "", "unusable: over 64000000 bytes (64 MB): too big for a table"},
+    // A file of exactly the limit is read (a bound one byte short once
+    // refused it): refused only for what it holds.
+    {"exactly_the_limit", std::string(63999999, ' ') + "\n", "", "unusable: no rows: the file holds blank lines only"},
     {"one_column", row0 + "0.010472\n", "", "unusable: line 2: 1 field; a row has 3: t, y0 and y1"},
     {"four_columns", row0 + "0.010472 10000 104.7 1\n", "", "unusable: line 2: 4 fields; a row has 3: t, y0 and y1"},
     {"text_in_a_field", row0 + "0.010472 ten 104.719755\n", "", "unusable: line 2: y0 'ten' is not a number"},
