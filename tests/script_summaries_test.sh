@@ -3,8 +3,9 @@
 # one failed step must make the script exit non-zero, never pass as a note.
 # Each script runs in a scratch copy of scripts/ and tests/expected/, with
 # stand-ins for what they drive: cmake (nothing to build), the runs tool,
-# the programs (the kept bytes, or the fault STUB_FAULT names), node (every
-# browser test passes but the one whose arguments hold STUB_FAULT),
+# the programs (the kept bytes, or the fault STUB_FAULT names), npm (the
+# page's packages as if installed), node (every browser test and control
+# passes but the one whose arguments hold STUB_FAULT),
 # scripts/build-web (a page, or none where its flags must fail it) and
 # scripts/build-lab (which refuses the references made wrong that
 # check-web's control gives it).
@@ -28,6 +29,15 @@ unset STUB_FAULT
 cat >"$bin/cmake" <<'STUB'
 #!/usr/bin/env bash
 # Nothing to configure or build: the programs are in place.
+exit 0
+STUB
+
+# The page's packages: installed as far as the scripts can tell.
+mkdir -p "$tree/web"
+cp web/package-lock.json "$tree/web/"
+cat >"$bin/npm" <<'STUB'
+#!/usr/bin/env bash
+mkdir -p node_modules
 exit 0
 STUB
 
@@ -138,7 +148,8 @@ expect 1 check-run "${programs[-1]}:rows"
 
 # Every browser test check-web runs, by the arguments that pick it; each
 # must be called when all pass, or the list has gone stale.
-browser_tests=("web/test/browser.mjs chromium" "web/test/browser.mjs firefox"
+browser_tests=("web/test/controls.mjs chromium" "web/test/controls.mjs firefox"
+  "web/test/browser.mjs chromium" "web/test/browser.mjs firefox"
   "web/test/lab.mjs chromium" "web/test/lab.mjs firefox"
   "web/test/check.mjs chromium" "web/test/check.mjs firefox")
 rm -f "$NODE_CALLS"
