@@ -54,6 +54,10 @@ const Misuse misuses[] = {
     {"experiment euler rotation 0", "STEPS must be a positive integer"},
     {"experiment euler rotation 1000001", "the step count must be from 1 to 1000000"},
     {"experiment euler pendulum 10", "unknown model"},
+    {"stages euler rotation 600 600", "N must be a whole number from 0 to STEPS - 1"},
+    {"stages euler rotation 600 -1", "N must be a whole number from 0 to STEPS - 1"},
+    {"stages euler rotation 600 first", "N must be a whole number from 0 to STEPS - 1"},
+    {"stages leapfrog rotation 600 0", "unknown method"},
 };
 
 class SlopesRunsMisuse : public ::testing::TestWithParam<Misuse> {};

@@ -25,6 +25,13 @@
 //   slopes-runs experiment METHOD MODEL STEPS
 //       the model's interval in STEPS steps from its program's start
 //       (tools/experiment.hpp), every state as a "1.txt" row
+//   slopes-runs stages METHOD MODEL STEPS N
+//       step N (0 ... STEPS - 1) of that run, stage by stage, as the
+//       method's own stepper takes it (tools/step_stages.hpp), every double
+//       a hexadecimal float:
+//         start t y0 y1            the run's state N
+//         stage I t y0 y1 f0 f1    where slope I is evaluated, and the slope
+//         next t y0 y1             the state the step ends in: state N + 1
 // Y0, Y1 are finite doubles and STEP a positive one (strtod: 0x1.4p+3 or
 // 10); STEPS and EVERY positive integers, STEPS a multiple of EVERY.
 #include <cerrno>
@@ -39,6 +46,7 @@
 #include "harness/fixed_step_walk.hpp"
 #include "program_list.hpp"
 #include "state_text.hpp"
+#include "step_stages.hpp"
 
 namespace {
 
@@ -49,7 +57,8 @@ int usage(const char* why) {
                "       slopes-runs plan PROGRAM | states PROGRAM\n"
                "       slopes-runs run METHOD MODEL Y0 Y1 STEP STEPS EVERY\n"
                "       slopes-runs rows METHOD MODEL Y0 Y1 STEP STEPS\n"
-               "       slopes-runs experiment METHOD MODEL STEPS\n",
+               "       slopes-runs experiment METHOD MODEL STEPS\n"
+               "       slopes-runs stages METHOD MODEL STEPS N\n",
                why);
   return 2;
 }
@@ -155,6 +164,32 @@ int experiment(char** argv) {
   return 0;
 }
 
+int stages(char** argv) {
+  long steps;
+  if (!parse_count(argv[2], steps)) return usage("STEPS must be a positive integer");
+  Experiment chosen;
+  if (const char* why = make_experiment(argv[0], argv[1], steps, chosen)) return usage(why);
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(argv[3], &end, 10);
+  StepStages step;
+  if (end == argv[3] || *end != '\0' || errno != 0 || !step_stages(chosen.plan, n, step))
+    return usage("N must be a whole number from 0 to STEPS - 1");
+  char a[max_hex_float_text + 1];
+  char b[max_hex_float_text + 1];
+  char c[max_hex_float_text + 1];
+  char d[max_hex_float_text + 1];
+  char e[max_hex_float_text + 1];
+  std::printf("start %s %s %s\n", hex(step.t, a), hex(step.y[0], b), hex(step.y[1], c));
+  for (int i = 0; i < step.count && i < max_stages; ++i) {
+    const Stage& s = step.stages[i];
+    std::printf("stage %d %s %s %s %s %s\n", i + 1, hex(s.t, a), hex(s.y[0], b), hex(s.y[1], c), hex(s.slope[0], d),
+                hex(s.slope[1], e));
+  }
+  std::printf("next %s %s %s\n", hex(step.next_t, a), hex(step.next[0], b), hex(step.next[1], c));
+  return 0;
+}
+
 int dispatch(int argc, char** argv) {
   const char* command = argc > 1 ? argv[1] : "";
   const int operands = argc - 2;
@@ -181,6 +216,7 @@ int dispatch(int argc, char** argv) {
     return 0;
   }
   if (operands == 3 && std::strcmp(command, "experiment") == 0) return experiment(argv + 2);
+  if (operands == 4 && std::strcmp(command, "stages") == 0) return stages(argv + 2);
   return usage(argc > 1 ? "unknown command or wrong number of arguments" : "a command is needed");
 }
 
