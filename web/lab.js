@@ -249,11 +249,15 @@ class Lab {
 
   // Runs the experiment `query` names. `from`: "controls", "link" or
   // "first" (the page's first experiment).
-  async run(query, from) {
+  async run(address, from) {
     const generation = ++this.generation;
     document.body.dataset.labReady = "0";
     this.worker.drop();
     this.clearErrors();
+    // The step view's part of an address is the page's; the module reads
+    // the experiment's query alone.
+    const { query, step } = splitStepView(address);
+    this.stepPart = "";
     const shownLink = this.link.value;
     this.link.value = "";
     this.status.textContent = "Running…";
@@ -307,12 +311,110 @@ class Lab {
     if (from !== "link" || Object.keys(linkHashes).length === 0) this.setAddress(link);
     this.status.textContent = "Done: every run is drawn, tabulated and ready to download.";
     performance.mark("lab-downloads-ready");
+    if (step !== null && current()) await this.openStep(step.n);
     document.body.dataset.labReady = "1";
   }
 
   setAddress(query) {
-    this.shownAddress = query;
-    history.replaceState(null, "", `#lab?${query}`);
+    this.baseAddress = query;
+    this.shownAddress = `${query}${this.stepPart}`;
+    history.replaceState(null, "", `#lab?${this.shownAddress}`);
+  }
+
+  // The step view: step n of each run, slope by slope, from the module
+  // (slopes-lab stages), with first / previous / next / last, a typed n
+  // and the arrow keys; its place in the address is &view=step&n=N.
+  stepView() {
+    if (this.stepSection && this.stepSection.isConnected) return this.stepSection;
+    const section = element("section", { class: "lab-step", "data-lab-step-view": "" });
+    section.append(element("h3", {}, "One step, slope by slope"),
+      element("p", {}, "Each slope the method takes, drawn from the state where it is taken as far as a whole " +
+        "step h along it would lead; the step itself dashed, its end ringed; the programs' digits and, to the " +
+        "bit, hexadecimal."));
+    const nav = element("div", { class: "lab-step-nav" });
+    const label = element("label", {}, "Step n ");
+    this.stepInput = element("input", { type: "text", inputmode: "numeric", size: "8", "data-lab-control": "n",
+      "aria-label": "the step shown, from 0" });
+    label.append(this.stepInput);
+    const go = (which) => {
+      const last = Number(this.stepSteps) - 1;
+      const now = Number(this.stepInput.value);
+      const target = { first: 0, previous: Math.max(0, now - 1), next: Math.min(last, now + 1), last }[which];
+      this.openStep(String(target));
+    };
+    const buttons = ["first", "previous", "next", "last"].map((which) => {
+      const button = element("button", { type: "button", "data-lab-step-go": which }, which);
+      button.addEventListener("click", () => go(which));
+      return button;
+    });
+    const show = element("button", { type: "button", "data-lab-step-go": "typed" }, "show");
+    show.addEventListener("click", () => this.openStep(this.stepInput.value.trim()));
+    nav.append(this.control(label, "n"), ...buttons, show);
+    section.addEventListener("keydown", (event) => {
+      if (event.target === this.stepInput) return;
+      if (event.key === "ArrowLeft") go("previous");
+      else if (event.key === "ArrowRight") go("next");
+    });
+    this.stepPanels = element("div", { class: "lab-step-panels" });
+    section.append(nav, this.stepPanels);
+    this.results.append(section);
+    this.stepSection = section;
+    return section;
+  }
+
+  async openStep(n) {
+    document.body.dataset.labStepReady = "0";
+    this.stepView();
+    if (this.errors.n) {
+      this.errors.n.textContent = "";
+      this.errors.n.removeAttribute("data-lab-error");
+    }
+    const plotSize = plotSizeFor(this.root);
+    let json;
+    try {
+      ({ json } = await this.worker.ask("json", ["stages", this.root.labView.query, n, plotSize.width,
+        plotSize.height]));
+    } catch (error) {
+      this.showProblem("n", `The step could not be shown: ${error.message || error}`);
+      document.body.dataset.labStepReady = "1";
+      return;
+    }
+    if (json.problem) {
+      this.showProblem(json.problem.field, json.problem.message);
+      document.body.dataset.labStepReady = "1";
+      return;
+    }
+    this.stepSteps = json.steps;
+    this.stepInput.value = json.n;
+    const panels = json.methods.map((run) => {
+      const panel = element("div", { class: "lab-step-panel", "data-lab-step-of": run.method });
+      panel.append(element("h4", {}, `${run.label}: step ${json.n}, from t = ${run.start.t} at ${run.start.y}`));
+      const table = element("table", { class: "lab-stages" });
+      table.append(element("caption", {}, `${run.label}: each slope of step ${json.n} and where it is taken`));
+      const head = table.createTHead().insertRow();
+      for (const title of ["stage", "t", "at (y0, y1)", "slope (y0′, y1′)", "in hexadecimal"]) {
+        head.append(element("th", { scope: "col" }, title));
+      }
+      const body = table.createTBody();
+      run.stages.forEach((stage, i) => {
+        const row = element("tr", { "data-lab-stage": "", "data-lab-method": run.method,
+          "data-lab-stage-index": String(i + 1), "data-lab-point": stage.point_hex, "data-lab-slope": stage.slope_hex });
+        row.append(element("th", { scope: "row" }, `k${i + 1}`), element("td", {}, stage.t),
+          element("td", {}, stage.point), element("td", {}, stage.slope),
+          element("td", { class: "lab-hex" }, `t ${stage.t_hex}; at ${stage.point_hex}; slope ${stage.slope_hex}`));
+        body.append(row);
+      });
+      panel.append(table,
+        element("p", { "data-lab-next": "", "data-lab-method": run.method, "data-lab-state": run.next_hex },
+          `the step ends at t = ${run.next.t}, ${run.next.y} (${run.next_hex})` +
+          (run.exact ? `; the exact state there: ${run.exact}` : "")),
+        drawPlot(run.plot, this.colours));
+      return panel;
+    });
+    this.stepPanels.replaceChildren(...panels);
+    this.stepPart = `&view=step&n=${json.n}`;
+    if (this.baseAddress !== undefined) this.setAddress(this.baseAddress);
+    document.body.dataset.labStepReady = "1";
   }
 
   fail(error) {
@@ -373,6 +475,10 @@ class Lab {
       });
     });
     results.append(fieldLabel, plots);
+    const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
+      "step through the runs, slope by slope");
+    stepOpen.addEventListener("click", () => this.openStep("0"));
+    results.append(element("p", {}, stepOpen));
     const runs = [];
     for (const run of view.runs) {
       const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });
@@ -487,6 +593,16 @@ class Lab {
 }
 
 // The experiment in the address, or null where it holds none.
+// An address's query without its step view, and the step view it asks
+// for ({n} or null): "model=…&steps=12&view=step&n=3".
+function splitStepView(address) {
+  const parts = address.split("&");
+  const opened = parts.includes("view=step");
+  const n = parts.find((part) => part.startsWith("n="));
+  const query = parts.filter((part) => part !== "view=step" && !part.startsWith("n=")).join("&");
+  return { query, step: opened ? { n: n === undefined ? "0" : decodeURIComponent(n.slice(2)) } : null };
+}
+
 function linkQuery() {
   return location.hash.startsWith("#lab?") ? location.hash.slice("#lab?".length) : null;
 }

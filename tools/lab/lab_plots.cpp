@@ -62,6 +62,26 @@ void alt_radius(const char* label, double from, double to) {
   alt.printf("%s: the radius %s from %s to %s", label, to > from ? "grows" : "shrinks", a, b);
 }
 
+// One scale shows a circle as a circle; where one range is more than 4
+// times the other (the cubic oscillator's y1 swings 30 times as far as its
+// y0), one scale would draw a sliver, so each axis gets its own and the
+// title says so.
+bool shares_a_scale(const Range& x, const Range& y) {
+  const double x_span = x.hi - x.lo;
+  const double y_span = y.hi - y.lo;
+  return x_span <= 4 * y_span && y_span <= 4 * x_span;
+}
+
+void phase_axes(const Range& x, const Range& y, PlotSize size, Axis& x_axis, Axis& y_axis) {
+  if (shares_a_scale(x, y)) {
+    equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
+               size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
+  } else {
+    x_axis = linear_axis(x.lo, x.hi, 0.05);
+    y_axis = linear_axis(y.lo, y.hi, 0.05);
+  }
+}
+
 // Plots narrower than this (a phone's) hold about 35 characters of title
 // (bold 14 px, about 8 px a character); wider ones take the long titles.
 constexpr int narrow_plot = 440;
@@ -135,26 +155,14 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     x.take(d.curve[i][0]);
     y.take(d.curve[i][1]);
   }
-  // One scale shows a circle as a circle; where one range is more than 4
-  // times the other (the cubic oscillator's y1 swings 30 times as far as
-  // its y0), one scale would draw a sliver, so each axis gets its own and
-  // the title says so.
-  const double x_span = x.hi - x.lo;
-  const double y_span = y.hi - y.lo;
-  const bool one_scale = x_span <= 4 * y_span && y_span <= 4 * x_span;
+  const bool one_scale = shares_a_scale(x, y);
   PlotWriter plot(json, "phase",
                   one_scale ? fitting(size, "phase plane: y1 against y0, one scale", "phase plane, one scale")
                             : fitting(size, "phase plane: y1 against y0, scales differ", "phase plane, scales differ"),
                   size, colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   Axis x_axis;
   Axis y_axis;
-  if (one_scale) {
-    equal_axes(x.lo, x.hi, y.lo, y.hi, size.width - plot_margin_left - plot_margin_right,
-               size.height - plot_margin_top - plot_margin_bottom, x_axis, y_axis);
-  } else {
-    x_axis = linear_axis(x.lo, x.hi, 0.05);
-    y_axis = linear_axis(y.lo, y.hi, 0.05);
-  }
+  phase_axes(x, y, size, x_axis, y_axis);
   plot.set_axes(x_axis, y_axis, "y0", "y1");
   // The direction field behind the runs: the model's own right-hand side
   // at t = 0 (both models are autonomous) on a grid of about one mark per
@@ -599,4 +607,69 @@ void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
     convergence_plot(json, data, size, false);
   }
   stability_plot(json, data, size);
+}
+
+void write_step_plot(JsonOut& json, const StepStages& step, const Method& method, double h, const State* exact,
+                     PlotSize size) {
+  // Each slope drawn from where it is taken, as far as a whole step along
+  // it would carry the state: from the stage's point to point + h * slope.
+  Range x;
+  Range y;
+  const auto take = [&](const State& s) {
+    x.take(s[0]);
+    y.take(s[1]);
+  };
+  take(step.y);
+  take(step.next);
+  if (exact != nullptr) take(*exact);
+  const int count = step.count < max_stages ? step.count : max_stages;
+  State ends[max_stages];
+  for (int i = 0; i < count; ++i) {
+    take(step.stages[i].y);
+    for (std::size_t k = 0; k < N; ++k) ends[i][k] = step.stages[i].y[k] + h * step.stages[i].slope[k];
+    take(ends[i]);
+  }
+  const char* keys[] = {method.id, "exact", nullptr};
+  char title[160];
+  std::snprintf(title, sizeof title, size.width < narrow_plot ? "step %ld: %s" : "step %ld, slope by slope: %s",
+                step.n, method.label);
+  char id[96];
+  std::snprintf(id, sizeof id, "step-%s", method.id);
+  PlotWriter plot(json, id, title, size, keys);
+  Axis x_axis;
+  Axis y_axis;
+  if (x.empty()) x.take(0);
+  if (y.empty()) y.take(0);
+  phase_axes(x, y, size, x_axis, y_axis);
+  plot.set_axes(x_axis, y_axis, "y0", "y1");
+  for (int i = 0; i < count; ++i) {
+    plot.arrow(method.id, step.stages[i].y[0], step.stages[i].y[1], ends[i][0], ends[i][1]);
+    plot.marker(method.id, step.stages[i].y[0], step.stages[i].y[1]);
+  }
+  // The step itself, dashed: from state n to state n + 1.
+  plot.begin_line(method.id, "1.5", "dashed");
+  plot.point(step.y[0], step.y[1]);
+  plot.point(step.next[0], step.next[1]);
+  plot.end_line();
+  plot.marker("this-run", step.next[0], step.next[1]);
+  if (exact != nullptr) plot.marker("exact", (*exact)[0], (*exact)[1]);
+  alt.clear();
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  alt.printf("Step %ld of %s, in the phase plane: from (%s, ", step.n, method.label, general(step.y[0], a));
+  alt.printf("%s); ", general(step.y[1], b));
+  for (int i = 0; i < count; ++i) {
+    alt.printf("slope %d at (%s, ", i + 1, general(step.stages[i].y[0], a));
+    alt.printf("%s) is (", general(step.stages[i].y[1], b));
+    alt.printf("%s, ", general(step.stages[i].slope[0], a));
+    alt.printf("%s); ", general(step.stages[i].slope[1], b));
+  }
+  alt.printf("the step ends at (%s, ", general(step.next[0], a));
+  alt.printf("%s), ringed", general(step.next[1], b));
+  if (exact != nullptr) {
+    alt.printf("; the exact state there is (%s, ", general((*exact)[0], a));
+    alt.printf("%s)", general((*exact)[1], b));
+  }
+  alt.append(".");
+  plot.finish(alt.text());
 }

@@ -3,6 +3,7 @@
 #include "json_out.hpp"
 #include "lab_view_data.hpp"
 #include "plot.hpp"
+#include "tools/step_stages.hpp"
 
 // The view's plots, each method in its colour: the phase plane with one
 // scale on both axes, y0 and y1 against t, each with the truth dashed; and
@@ -17,3 +18,10 @@ void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size);
 // the radius against t; otherwise y0 and y1 against t on two axes whose
 // zeros are level. Written as a JSON array's items.
 void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size);
+
+// One step of a run in the phase plane, slope by slope: each slope an
+// arrow from where it is taken to where a whole step h along it would
+// lead, the step from state n to state n + 1 dashed with its end ringed,
+// and the exact state n + 1 where one is given. One JSON object.
+void write_step_plot(JsonOut& json, const StepStages& step, const Method& method, double h, const State* exact,
+                     PlotSize size);

@@ -34,6 +34,7 @@
 #include "plot.hpp"
 #include "run_table.hpp"
 #include "stability.hpp"
+#include "step_view.hpp"
 #include "tools/experiment.hpp"
 #include "tools/file_rows.hpp"
 #include "tools/program_list.hpp"
@@ -600,6 +601,35 @@ TEST(LabView, TitlesFitAPhonesPlot) {
       }
     }
     EXPECT_GE(titles, 12);
+  }
+}
+
+// The step view: each stage of modified Euler's first step on the
+// rotation where it is taken (the start, then the predicted state), the
+// step's end, the exact state there; an n outside the run is a problem
+// named by its field.
+TEST(StepView, StagesWhereTheyAreTakenAndAnNOutsideTheRunRefused) {
+  const auto step_json = [](const char* n) {
+    std::FILE* out = std::tmpfile();
+    EXPECT_TRUE(write_step_view("model=rotation&methods=modified-euler&steps=12", n, PlotSize{440, 340}, "/nonexistent",
+                                out));
+    std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    json.resize(std::fread(&json[0], 1, json.size(), out));
+    std::fclose(out);
+    return json;
+  };
+  const std::string first = step_json("0");
+  for (const char* said : {"\"point\":\"(10000, 0)\",\"slope\":\"(0, 10000)\"",
+                           "\"point\":\"(10000, 5235.98776)\",\"slope\":\"(-5235.98776, 10000)\"",
+                           "\"next\":{\"t\":\"0.523598776\",\"y\":\"(8629.22161, 5235.98776)\"}",
+                           "\"exact\":\"(8660.25404, 5000)\"", "\"id\":\"step-modified-euler\""}) {
+    EXPECT_NE(first.find(said), std::string::npos) << said << "\n" << first.substr(0, 1500);
+  }
+  for (const char* n : {"12", "-1", "one", ""}) {
+    const std::string json = step_json(n);
+    EXPECT_EQ(json.rfind("{\"problem\":{\"field\":\"n\",\"message\":\"n: '", 0), 0u) << n << ": " << json;
+    EXPECT_NE(json.find("a whole number from 0 to 11"), std::string::npos) << json;
   }
 }
 

@@ -385,6 +385,21 @@ void PlotWriter::marker(const char* colour, double x, double y) {
   json_.end_object();
 }
 
+void PlotWriter::arrow(const char* colour, double x0, double y0, double x1, double y1) {
+  if (!shows(x_, x0) || !shows(y_, y0) || !shows(x_, x1) || !shows(y_, y1)) return;
+  const double ax = x_pixel(x0);
+  const double ay = y_pixel(y0);
+  const double bx = x_pixel(x1);
+  const double by = y_pixel(y1);
+  const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+  if (!(length >= 1)) return;
+  const double ux = (bx - ax) / length;
+  const double uy = (by - ay) / length;
+  segment(colour, ax, ay, bx, by, "solid", true);
+  segment(colour, bx, by, bx - 8 * ux + 4 * uy, by - 8 * uy - 4 * ux, "solid", true);
+  segment(colour, bx, by, bx - 8 * ux - 4 * uy, by - 8 * uy + 4 * ux, "solid", true);
+}
+
 void PlotWriter::direction(double x, double y, double dx, double dy, double length) {
   if (!shows(x_, x) || !shows(y_, y)) return;
   const double px = dx * ((x_.to - x_.from) / (x_.hi - x_.lo));

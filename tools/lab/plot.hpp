@@ -99,6 +99,10 @@ class PlotWriter {
   void point(double x, double y);
   void end_line();
   void marker(const char* colour, double x, double y);
+  // An arrow from the data point (x0, y0) to (x1, y1): its shaft and a head
+  // 8 pixels long, in the colour given; nothing where an end is not shown
+  // or the two ends are one pixel.
+  void arrow(const char* colour, double x0, double y0, double x1, double y1);
   // A segment `length` pixels long centred on the data point (x, y), along
   // the direction (dx, dy) in data units as the axes show it: a direction
   // field's mark, in the colour "field". Nothing where the direction is

@@ -18,6 +18,9 @@
 //                                 (slopes-check --plot FILE) as a plot
 //                                 (difference_plot.hpp)
 //   convergence MODEL METHOD,...  the convergence study's table
+//   stages QUERY N WIDTH HEIGHT   step N of each run of the experiment
+//                                 QUERY names, slope by slope, as the JSON
+//                                 of step_view.hpp
 //   trajectory METHOD MODEL STEPS [--progress]
 //                                 every state as a "1.txt" row, the bytes of
 //                                 `slopes-runs experiment`; with --progress,
@@ -40,6 +43,7 @@
 #include "lab_model.hpp"
 #include "lab_query.hpp"
 #include "lab_view.hpp"
+#include "step_view.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
 #include "tools/experiment.hpp"
@@ -61,6 +65,7 @@ int usage(const char* why) {
                "       slopes-lab [--references DIR] table METHOD MODEL STEPS\n"
                "       slopes-lab difference FILE WIDTH HEIGHT\n"
                "       slopes-lab [--references DIR] convergence MODEL METHOD,...\n"
+               "       slopes-lab [--references DIR] stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
                "       slopes-lab reference-grid\n"
                "       slopes-lab [--references DIR] reference-check MODEL\n",
@@ -265,6 +270,11 @@ int dispatch(int argc, char** argv) {
     QueryProblem problem;
     if (!parse_lab_query(query_text, query, problem)) return usage(problem.message);
     return write_convergence_table(query, references, stdout) ? 0 : 1;
+  }
+  if (std::strcmp(command, "stages") == 0 && count == 4) {
+    PlotSize size;
+    if (!parse_size(operands + 2, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    return write_step_view(operands[0], operands[1], size, references, stdout) ? 0 : 1;
   }
   if (std::strcmp(command, "trajectory") == 0 &&
       (count == 3 || (count == 4 && std::strcmp(operands[3], "--progress") == 0)))

@@ -179,7 +179,7 @@ try {
   // and, so that the count is known to see what is not there, too few
   // pixels of a method that did not run.
   async function checkPlots(what, chosen) {
-    const plots = await plotColours(page, "#lab", colours);
+    const plots = await plotColours(page, "#lab .lab-plots", colours);
     check(plots.length >= 3, `${what}: ${plots.length} plots`);
     for (const { plot, counts, role, label } of plots) {
       check(role === "img" && chosen.every((method) => label.includes(choices.methods.find((m) => m.id === method).label)),
@@ -269,7 +269,7 @@ try {
   // the box is cleared, back when it is ticked (the dashed truth's soft
   // edges hold greys of that shade too: the field's are counted as the
   // difference).
-  const fieldPixels = async () => (await plotColours(page, "#lab", { field: "#b8b8b8" }))
+  const fieldPixels = async () => (await plotColours(page, "#lab .lab-plots", { field: "#b8b8b8" }))
     .find(({ plot }) => plot === "phase").counts.field;
   const withField = await fieldPixels();
   await page.$eval("[data-lab-field]", (box) => box.click());
@@ -318,6 +318,54 @@ try {
   } else {
     console.log(`${browserName}: the driver cannot show the page as printed; Chromium checks it`);
   }
+
+  // The step view, opened by its address: each stage of step n of each run
+  // where slopes-runs stages takes it, bit for bit, and the step's end the
+  // run's next state; "next" moves to n + 1 and the address follows; an n
+  // outside the run is named beside its field, nothing else lost.
+  const stepRun = "model=rotation&methods=euler,modified-euler,runge-kutta&steps=12";
+  const stepReady = () => page.waitForFunction(() => document.body.dataset.labStepReady === "1", { timeout: 60000 });
+  const checkStep = async (n) => {
+    await stepReady();
+    const shownStages = await page.$$eval("[data-lab-stage]", (all) => all.map((row) =>
+      [row.dataset.labMethod, row.dataset.labStageIndex, row.dataset.labPoint, row.dataset.labSlope].join(" ")));
+    const shownNext = await page.$$eval("[data-lab-next]", (all) => all.map((p) =>
+      `${p.dataset.labMethod} ${p.dataset.labState}`));
+    const wantStages = [];
+    const wantNext = [];
+    for (const method of methods) {
+      const lines = native(slopesRuns, ["stages", method, "rotation", "12", String(n)]).toString().trim().split("\n");
+      for (const line of lines.filter((l) => l.startsWith("stage "))) {
+        const [, index, , y0, y1, f0, f1] = line.split(" ");
+        wantStages.push(`${method} ${index} ${y0},${y1} ${f0},${f1}`);
+      }
+      const [, t, y0, y1] = lines.find((l) => l.startsWith("next ")).split(" ");
+      wantNext.push(`${method} ${t},${y0},${y1}`);
+    }
+    check(JSON.stringify(shownStages) === JSON.stringify(wantStages),
+      `step ${n}'s stages: ${JSON.stringify(shownStages)}, not ${JSON.stringify(wantStages)}`);
+    check(JSON.stringify(shownNext) === JSON.stringify(wantNext),
+      `step ${n}'s ends: ${JSON.stringify(shownNext)}, not ${JSON.stringify(wantNext)}`);
+    check((await page.evaluate(() => location.href)).endsWith(`&view=step&n=${n}`),
+      `the address of step ${n}: ${await page.evaluate(() => location.href)}`);
+  };
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
+  await open(`#lab?${stepRun}&view=step&n=0`);
+  await checkStep(0);
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
+  await page.$eval('[data-lab-step-go="next"]', (button) => button.click());
+  await checkStep(1);
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
+  await page.$eval('[data-lab-step-go="last"]', (button) => button.click());
+  await checkStep(11);
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
+  await page.$eval('[data-lab-control="n"]', (input) => { input.value = "12"; });
+  await page.$eval('[data-lab-step-go="typed"]', (button) => button.click());
+  await stepReady();
+  const stepProblems = await page.$$eval("[data-lab-error]", (all) =>
+    all.map((node) => [node.getAttribute("data-lab-error"), node.textContent]));
+  check(stepProblems.length === 1 && stepProblems[0][0] === "n" && stepProblems[0][1].includes("from 0 to 11") &&
+    await count("[data-lab-stage]") > 0, `n = 12 of 12 steps: the lab shows ${JSON.stringify(stepProblems)}`);
 
   // One step of every method: each run's error is one point on a log scale
   // (its start's is 0), drawn, not an empty plot.
