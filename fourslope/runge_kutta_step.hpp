@@ -8,4 +8,5 @@
 // so the four slopes are never kept.
 void runge_kutta_step(double& t, State& y, double h, RightHandSide rhs);
 
-inline constexpr Method runge_kutta_method = {"runge-kutta", "classical Runge-Kutta", runge_kutta_step, 4, 4};
+inline constexpr Method runge_kutta_method = {"runge-kutta", "classical Runge-Kutta", runge_kutta_step, 4, 4,
+                                                "1/6, 1/3, 1/3, 1/6"};

@@ -13,6 +13,10 @@ struct Method {
   Stepper step;
   int evaluations;  // right-hand-side evaluations a step
   int order;        // halving h divides the global error by 2^order
+  // Each stage's weight in the step, as the method's definition gives it,
+  // for the step view: "1/6, 1/3, 1/3, 1/6". Words only: the step itself
+  // is the stepper's.
+  const char* stage_weights = "";
 };
 
 struct Model {

@@ -6,4 +6,4 @@
 // Explicit Euler: one slope, taken at the start of the step.
 void euler_step(double& t, State& y, double h, RightHandSide rhs);
 
-inline constexpr Method euler_method = {"euler", "explicit Euler", euler_step, 1, 1};
+inline constexpr Method euler_method = {"euler", "explicit Euler", euler_step, 1, 1, "1"};

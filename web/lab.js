@@ -392,21 +392,24 @@ class Lab {
       const table = element("table", { class: "lab-stages" });
       table.append(element("caption", {}, `${run.label}: each slope of step ${json.n} and where it is taken`));
       const head = table.createTHead().insertRow();
-      for (const title of ["stage", "t", "at (y0, y1)", "slope (y0′, y1′)", "in hexadecimal"]) {
+      const weights = run.weights ? run.weights.split(", ") : [];
+      for (const title of ["stage", "weight", "t", "at (y0, y1)", "slope (y0′, y1′)", "in hexadecimal"]) {
         head.append(element("th", { scope: "col" }, title));
       }
       const body = table.createTBody();
       run.stages.forEach((stage, i) => {
         const row = element("tr", { "data-lab-stage": "", "data-lab-method": run.method,
           "data-lab-stage-index": String(i + 1), "data-lab-point": stage.point_hex, "data-lab-slope": stage.slope_hex });
-        row.append(element("th", { scope: "row" }, `k${i + 1}`), element("td", {}, stage.t),
+        row.append(element("th", { scope: "row" }, `k${i + 1}`), element("td", {}, weights[i] || ""),
+          element("td", {}, stage.t),
           element("td", {}, stage.point), element("td", {}, stage.slope),
           element("td", { class: "lab-hex" }, `t ${stage.t_hex}; at ${stage.point_hex}; slope ${stage.slope_hex}`));
         body.append(row);
       });
       panel.append(table,
         element("p", { "data-lab-next": "", "data-lab-method": run.method, "data-lab-state": run.next_hex },
-          `the step ends at t = ${run.next.t}, ${run.next.y} (${run.next_hex})` +
+          `the step's own slope, (yₙ₊₁ − yₙ)/h: ${run.combined}; it ends at t = ${run.next.t}, ${run.next.y} ` +
+          `(${run.next_hex})` +
           (run.exact ? `; the exact state there: ${run.exact}` : "")),
         drawPlot(run.plot, this.colours));
       return panel;

@@ -623,7 +623,8 @@ TEST(StepView, StagesWhereTheyAreTakenAndAnNOutsideTheRunRefused) {
   for (const char* said : {"\"point\":\"(10000, 0)\",\"slope\":\"(0, 10000)\"",
                            "\"point\":\"(10000, 5235.98776)\",\"slope\":\"(-5235.98776, 10000)\"",
                            "\"next\":{\"t\":\"0.523598776\",\"y\":\"(8629.22161, 5235.98776)\"}",
-                           "\"exact\":\"(8660.25404, 5000)\"", "\"id\":\"step-modified-euler\""}) {
+                           "\"exact\":\"(8660.25404, 5000)\"", "\"id\":\"step-modified-euler\"",
+                           "\"weights\":\"1/2, 1/2\"", "\"combined\":\"(-2617.99388, 10000)\""}) {
     EXPECT_NE(first.find(said), std::string::npos) << said << "\n" << first.substr(0, 1500);
   }
   for (const char* n : {"12", "-1", "one", ""}) {

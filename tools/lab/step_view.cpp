@@ -98,6 +98,7 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
     json.begin_object();
     json.field("method", method.id);
     json.field("label", method.label);
+    json.field("weights", method.stage_weights);
     char text[2 * max_number_text + 8];
     json.key("start");
     json.begin_object();
@@ -130,6 +131,11 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
     json.field("y", text);
     json.end_object();
     hex_field(json, "next_hex", {step.next_t, step.next[0], step.next[1]});
+    // The step's own slope, the weighted mean of the stages' as the step
+    // took it: (y(n+1) - y(n)) / h.
+    const State combined = {(step.next[0] - step.y[0]) / experiment.plan.h, (step.next[1] - step.y[1]) / experiment.plan.h};
+    pair_text(combined[0], combined[1], text, sizeof text);
+    json.field("combined", text);
     // The exact state n + 1 where the solution is known exactly (the
     // circle), at the exact time (n + 1) h.
     DoubleDouble exact[N];
