@@ -510,11 +510,15 @@ try {
     }).observe(document.getElementById("lab"), { subtree: true, childList: true, characterData: true });
   });
   await page.$eval("[data-lab-run]", (button) => button.click());
-  await page.waitForFunction(() => document.body.dataset.labReady === "1" ||
-    Array.from(document.querySelectorAll("#lab progress")).some((bar) => bar.value > 0), { timeout: 180000 });
-  check(await page.evaluate(() => document.body.dataset.labReady) !== "1", "a long run showed no progress");
   await ready();
+  // Every change of the note was recorded as it came (a poll could miss
+  // them on a loaded machine): rows part-way, all rows, then the hash.
   const notes = await page.evaluate(() => window.labNotes);
+  const partWay = notes.findIndex((note) => {
+    const rows = /(\d+) of (\d+) rows/.exec(note);
+    return rows !== null && Number(rows[1]) < Number(rows[2]);
+  });
+  check(partWay >= 0, `a long run showed no progress: ${JSON.stringify(notes.slice(0, 3))}`);
   const written = notes.findIndex((note) => /(\d+) of \1 rows/.test(note));
   const hashing = notes.findIndex((note) => note.includes("taking its SHA-256"));
   check(written >= 0 && hashing > written,
