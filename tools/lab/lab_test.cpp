@@ -381,16 +381,22 @@ TEST(PlotAxes, TwoAxesHaveTheirZerosLevelAndHoldTheirRanges) {
   }
 }
 
+// What was written to `out`, a temporary file, which is then closed.
+std::string read_back(std::FILE* out) {
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  text.resize(std::fread(&text[0], 1, text.size(), out));
+  std::fclose(out);
+  return text;
+}
+
 // What JsonOut wrote, as text.
 template <typename Write>
 std::string json_of(Write write) {
   std::FILE* out = std::tmpfile();
   JsonOut json(out);
   write(json);
-  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
-  std::rewind(out);
-  text.resize(std::fread(&text[0], 1, text.size(), out));
-  std::fclose(out);
+  const std::string text = read_back(out);
   return text;
 }
 
@@ -496,10 +502,7 @@ TEST(Stability, EigenvaluesOfTheModelsLinearisations) {
 std::string view_of(const char* query, PlotSize size) {
   std::FILE* out = std::tmpfile();
   EXPECT_TRUE(write_lab_view(query, size, "/nonexistent", out)) << query;
-  std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
-  std::rewind(out);
-  json.resize(std::fread(&json[0], 1, json.size(), out));
-  std::fclose(out);
+  const std::string json = read_back(out);
   return json;
 }
 
@@ -582,10 +585,7 @@ TEST(LabView, TitlesFitAPhonesPlot) {
     for (const Program* program : program_list) {
       std::FILE* out = std::tmpfile();
       EXPECT_TRUE(write_program_view(program->name, size, "/nonexistent", out)) << program->name;
-      std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
-      std::rewind(out);
-      json.resize(std::fread(&json[0], 1, json.size(), out));
-      std::fclose(out);
+      const std::string json = read_back(out);
       views.push_back(json);
     }
     int titles = 0;
@@ -613,10 +613,7 @@ TEST(StepView, StagesWhereTheyAreTakenAndAnNOutsideTheRunRefused) {
     std::FILE* out = std::tmpfile();
     EXPECT_TRUE(write_step_view("model=rotation&methods=modified-euler&steps=12", n, PlotSize{440, 340}, "/nonexistent",
                                 out));
-    std::string json(static_cast<std::size_t>(std::ftell(out)), '\0');
-    std::rewind(out);
-    json.resize(std::fread(&json[0], 1, json.size(), out));
-    std::fclose(out);
+    const std::string json = read_back(out);
     return json;
   };
   const std::string first = step_json("0");
@@ -639,10 +636,7 @@ TEST(StepView, StagesWhereTheyAreTakenAndAnNOutsideTheRunRefused) {
 TEST(LabView, TableExponentsHaveThreeDigitsInEveryColumn) {
   std::FILE* out = std::tmpfile();
   ASSERT_TRUE(write_run_table("runge-kutta", "rotation", 1200, "/nonexistent", out));
-  std::string table(static_cast<std::size_t>(std::ftell(out)), '\0');
-  std::rewind(out);
-  table.resize(std::fread(&table[0], 1, table.size(), out));
-  std::fclose(out);
+  const std::string table = read_back(out);
   int exponents = 0;
   for (std::size_t at = table.find('e'); at != std::string::npos; at = table.find('e', at + 1)) {
     if (at + 1 >= table.size() || (table[at + 1] != '+' && table[at + 1] != '-')) continue;

@@ -169,15 +169,6 @@ void field_from_text(JsonOut& json, const char* name) {
   text.clear();
 }
 
-void write_problem(JsonOut& json, const char* field, const char* message) {
-  json.key("problem");
-  json.begin_object();
-  json.field("field", field);
-  json.field("message", message);
-  json.end_object();
-  json.end_object();
-}
-
 // The link's hashes, checked and in lower case, to hold the runs against.
 void write_link_hashes(JsonOut& json) {
   json.key("sha");
@@ -214,20 +205,29 @@ void write_runs(JsonOut& json, bool errors) {
 
 }  // namespace
 
+void write_lab_problem(JsonOut& json, const char* field, const char* message) {
+  json.key("problem");
+  json.begin_object();
+  json.field("field", field);
+  json.field("message", message);
+  json.end_object();
+  json.end_object();
+}
+
 bool write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out) {
   JsonOut json(out);
   LabQuery query;
   QueryProblem problem;
   json.begin_object();
   if (!parse_lab_query(query_text, query, problem)) {
-    write_problem(json, problem.field, problem.message);
+    write_lab_problem(json, problem.field, problem.message);
     return true;
   }
   // No line of a plot has more points than the frame has pixels across.
   int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
   if (samples < 2) samples = 2;
   if (const char* why = prepare(query, samples, references)) {
-    write_problem(json, "link", why);
+    write_lab_problem(json, "link", why);
     return true;
   }
   cut_short = false;

@@ -19,6 +19,10 @@
 // False where a text did not fit (said on stderr): the view is not whole.
 bool write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out);
 
+// {"problem": {"field", "message"}}: what is wrong and beside which field
+// the page shows it, as the last member of an object it then ends.
+void write_lab_problem(JsonOut& json, const char* field, const char* message);
+
 // The same run's table, as the view holds it; false, said on stderr, for
 // a run that cannot be.
 bool write_run_table(const char* method, const char* model, long steps, const char* references, std::FILE* out);

@@ -10,6 +10,7 @@
 #include "lab_plots.hpp"
 #include "lab_query.hpp"
 #include "lab_run.hpp"
+#include "lab_view.hpp"
 #include "model_truth.hpp"
 #include "tools/experiment.hpp"
 #include "tools/hex_float.hpp"
@@ -44,15 +45,6 @@ void hex_field(JsonOut& json, const char* name, std::initializer_list<double> va
   json.string(text, at);
 }
 
-void write_problem(JsonOut& json, const char* field, const char* message) {
-  json.key("problem");
-  json.begin_object();
-  json.field("field", field);
-  json.field("message", message);
-  json.end_object();
-  json.end_object();
-}
-
 }  // namespace
 
 bool write_step_view(const char* query_text, const char* n_text, PlotSize size, const char* references,
@@ -62,7 +54,7 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
   LabQuery query;
   QueryProblem problem;
   if (!parse_lab_query(query_text, query, problem)) {
-    write_problem(json, problem.field, problem.message);
+    write_lab_problem(json, problem.field, problem.message);
     std::fputc('\n', out);
     return true;
   }
@@ -73,7 +65,7 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
   if (end == n_text || *end != '\0' || errno != 0 || n < 0 || n >= query.steps) {
     std::snprintf(message, sizeof message, "n: '%.40s' is not a step of this run: a whole number from 0 to %ld", n_text,
                   query.steps - 1);
-    write_problem(json, "n", message);
+    write_lab_problem(json, "n", message);
     std::fputc('\n', out);
     return true;
   }
