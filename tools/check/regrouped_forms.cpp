@@ -1,25 +1,18 @@
 #include "regrouped_forms.hpp"
 
+#include "runge_kutta_slopes.hpp"
+
 #include <cstring>
 
 namespace {
 
-void grouped_sum_runge_kutta(double& t, State& y, double h, RightHandSide rhs) {
-  const double t_start = t;
-  const State y_start = y;
-  const double half_h = h / 2;
-  State k1, k2, k3, k4;
-  rhs(t, y, k1);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + k1[k] * half_h;
-  t = t_start + half_h;
-  rhs(t, y, k2);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + k2[k] * half_h;
-  rhs(t, y, k3);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + k3[k] * h;
-  t = t_start + h;
-  rhs(t, y, k4);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + ((((k1[k] + 2 * k2[k]) + 2 * k3[k]) + k4[k]) * h) / 6;
+// The four slopes kept and summed at the end, then scaled by h and
+// divided by 6: y_start + ((k1 + 2k2 + 2k3 + k4)*h)/6.
+double grouped_sum(double y_start, double k1, double k2, double k3, double k4, double h) {
+  return y_start + ((((k1 + 2 * k2) + 2 * k3) + k4) * h) / 6;
 }
+
+constexpr Stepper grouped_sum_runge_kutta = runge_kutta_with<grouped_sum>;
 
 // The predictor is modified Euler's; `correct` is the corrector.
 template <void (*correct)(State& y, const State& y_start, const State& f_start, const State& f, double h)>

@@ -1,5 +1,7 @@
 #include "textbook_forms.hpp"
 
+#include "runge_kutta_slopes.hpp"
+
 #include <cstring>
 
 namespace {
@@ -29,25 +31,6 @@ void explicit_midpoint_step(double& t, State& y, double h, RightHandSide rhs) {
   t = t + h;
 }
 
-// Runge-Kutta's four slopes as the programs take them (the stages at
-// y_start + k*(h/2) and y_start + k*h), then `last` sums them.
-template <double (*last)(double y_start, double k1, double k2, double k3, double k4, double h)>
-void runge_kutta_with(double& t, State& y, double h, RightHandSide rhs) {
-  const double t_start = t;
-  const State y_start = y;
-  const double half_h = h / 2;
-  State k1, k2, k3, k4;
-  rhs(t, y, k1);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + k1[k] * half_h;
-  t = t_start + half_h;
-  rhs(t, y, k2);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + k2[k] * half_h;
-  rhs(t, y, k3);
-  for (std::size_t k = 0; k < N; ++k) y[k] = y_start[k] + k3[k] * h;
-  t = t_start + h;
-  rhs(t, y, k4);
-  for (std::size_t k = 0; k < N; ++k) y[k] = last(y_start[k], k1[k], k2[k], k3[k], k4[k], h);
-}
 
 double sixth_of_h_times_sum(double y, double k1, double k2, double k3, double k4, double h) {
   return y + (h / 6) * (((k1 + 2 * k2) + 2 * k3) + k4);
