@@ -45,6 +45,20 @@ void hex_field(JsonOut& json, const char* name, std::initializer_list<double> va
   json.string(text, at);
 }
 
+// "NAME": {"t", "y"} in the programs' digits and "NAME_hex": "t,y0,y1".
+void state_fields(JsonOut& json, const char* name, double t, const State& y) {
+  char text[2 * max_number_text + 8];
+  json.key(name);
+  json.begin_object();
+  number_field(json, "t", t);
+  pair_text(y[0], y[1], text, sizeof text);
+  json.field("y", text);
+  json.end_object();
+  char hex_name[32];
+  std::snprintf(hex_name, sizeof hex_name, "%s_hex", name);
+  hex_field(json, hex_name, {t, y[0], y[1]});
+}
+
 }  // namespace
 
 bool write_step_view(const char* query_text, const char* n_text, PlotSize size, const char* references,
@@ -92,13 +106,7 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
     json.field("label", method.label);
     json.field("weights", method.stage_weights);
     char text[2 * max_number_text + 8];
-    json.key("start");
-    json.begin_object();
-    number_field(json, "t", step.t);
-    pair_text(step.y[0], step.y[1], text, sizeof text);
-    json.field("y", text);
-    json.end_object();
-    hex_field(json, "start_hex", {step.t, step.y[0], step.y[1]});
+    state_fields(json, "start", step.t, step.y);
     json.key("stages");
     json.begin_array();
     const int count = step.count < max_stages ? step.count : max_stages;
@@ -116,13 +124,7 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
       json.end_object();
     }
     json.end_array();
-    json.key("next");
-    json.begin_object();
-    number_field(json, "t", step.next_t);
-    pair_text(step.next[0], step.next[1], text, sizeof text);
-    json.field("y", text);
-    json.end_object();
-    hex_field(json, "next_hex", {step.next_t, step.next[0], step.next[1]});
+    state_fields(json, "next", step.next_t, step.next);
     // The step's own slope, the weighted mean of the stages' as the step
     // took it: (y(n+1) - y(n)) / h.
     const State combined = {(step.next[0] - step.y[0]) / experiment.plan.h, (step.next[1] - step.y[1]) / experiment.plan.h};
