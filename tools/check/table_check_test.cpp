@@ -90,6 +90,11 @@ TEST(NamedRuns, AreTakenAsNamed) {
   EXPECT_EQ(named_method.outcome, Outcome::identical);
   EXPECT_NE(verdict_details(named_method).find("named: method; assumed from the rows: model, steps"),
             std::string::npos);
+  // The model alone named: the steps are still the rows' to say.
+  RunRequest model_only;
+  model_only.model = first.model->id;
+  EXPECT_NE(verdict_details(check(text, model_only)).find("named: model; assumed from the rows: method, steps"),
+            std::string::npos);
   request.model = first.model->id;
   request.steps = own_count(first) * 2;
   const Verdict wrong_steps = check(text, request);
@@ -387,6 +392,13 @@ const StudentTable student_tables[] = {
      -2, "float-coefficients"},
     {"float_step", [] { return variant_printed(euler, "float-step", "%.*g", 12); }, Outcome::differs,
      "differs from the exact run of explicit Euler on the rotation, 600 steps: ", -2, "float-step"},
+    // pi to 14 decimals in the step: found among the rounded pi tried.
+    {"pi_to_14_decimals", [] { return printed({"euler", "rotation", 600, 0, (2 * 3.14159265358979) / 600}, "%.*g", 17); },
+     Outcome::differs, "differs from the exact run of explicit Euler on the rotation, 600 steps: ", -2, "rounded-pi"},
+    // 128 times the steps, printed at the program's own rows: the largest
+    // count searched.
+    {"steps_times_128", [] { return as_file({"euler", "rotation", 76800, 0, 0, nullptr, 128}); }, Outcome::identical,
+     "identical to the exact run: explicit Euler on the rotation, 76", -1, ""},
     // Cut short and run on.
     {"cut_short", [] { return first_lines(as_file(euler), 300); }, Outcome::differs,
      "differs from the exact run of explicit Euler on the rotation, 600 steps: rows 0\xe2\x80\x93" "299 are the run "
