@@ -28,6 +28,9 @@ constexpr Part space = literal(" ");
 constexpr Part colon = literal(": ");
 constexpr Part semicolon = literal("; ");
 constexpr Part waiting = literal(": waiting for another program using ");
+constexpr Part no_lock = literal(": no lock on ");
+constexpr Part no_lock_why =
+    literal(": this build cannot take one; another run writing it at the same time would mix their rows");
 constexpr Part open = literal(" (");
 constexpr Part close = literal(")");
 constexpr std::size_t max_line_end = sizeof platform::LineEnd::bytes;
@@ -40,6 +43,8 @@ constexpr std::size_t max_waiting_rest =
 static_assert(max_failure_line - max_failure_rest >= 64,
               "a shortened name must still be recognisable");
 static_assert(max_waiting_rest <= max_failure_rest, "the waiting line is bounded by the same room");
+static_assert(no_lock.limit + max_word + no_lock_why.limit + max_line_end <= max_failure_rest,
+              "the line of a run without a lock is bounded by the same room");
 
 bool ends_with_exe(const char* text, std::size_t length) {
   if (length < 4) return false;
@@ -107,6 +112,11 @@ std::size_t waiting_line(char* line, ProgramName program, const char* target, co
   const bool known = !is_empty(holder);
   const Part parts[] = {waiting, {target, max_word}, known ? open : Part{},
                         {holder, max_who}, known ? close : Part{}};
+  return compose(line, program, parts);
+}
+
+std::size_t no_lock_line(char* line, ProgramName program, const char* target) {
+  const Part parts[] = {no_lock, {target, max_word}, no_lock_why};
   return compose(line, program, parts);
 }
 

@@ -27,5 +27,10 @@ std::size_t failure_line(char* line, ProgramName program, const char* action,
 // bounded and shortened like failure_line.
 std::size_t waiting_line(char* line, ProgramName program, const char* target, const char* holder);
 
+// "rk4: no lock on 1.txt: this build cannot take one; another run writing
+// it at the same time would mix their rows" and the line end, for a build
+// whose host has no locks; bounded and shortened like failure_line.
+std::size_t no_lock_line(char* line, ProgramName program, const char* target);
+
 // The words for an error of the streams: the C library's for an errno value.
 const char* failure_reason(int error);

@@ -26,11 +26,19 @@ void release_stop_requests() {}
 // directories from 3, so a file opened here is always above them.
 int move_above_standard_streams(int&) { return 0; }
 
-// Without locks two runs in one directory at once are not taken in turn:
-// each empties "1.txt" and writes its rows from the start, and the file can
-// end as one run's rows with the other's tail. One run at a time per
-// directory is the user's to keep here.
-int wait_for_lock(int, const char*, ProgramName) { return 0; }
+// Without locks two runs in one directory at once are not taken in turn,
+// neither two of these nor one of these and a native run (whose flock this
+// run cannot see): each empties "1.txt" and writes its rows from the
+// start, and the file can end as one run's rows with the other's tail. One
+// run at a time per directory is the user's to keep here, so every run
+// says so before it empties the file. The line is a warning, not a
+// failure: standard error that cannot take it does not stop the run.
+int wait_for_lock(int, const char* name, ProgramName program) {
+  char line[max_failure_line];
+  const std::size_t length = no_lock_line(line, program, name);
+  write_all(diagnostics, line, length);
+  return 0;
+}
 
 // No limits to ask for: under a file-size limit of 0 (one set for the whole
 // runtime, `ulimit -f 0`) the older file is emptied and the first write

@@ -184,12 +184,56 @@ int try_lock(int fd, LockAttempt& attempt) {
 // Windows names no holder of a byte-range lock.
 void describe_lock_holder(int, char* text, std::size_t) { text[0] = '\0'; }
 
-// The C runtime's write of a line to a pipe nobody reads blocks until the
-// reader comes; nothing on this thread bounds it.
+namespace {
+
+// A write to a pipe nobody reads blocks until the reader comes (and one to
+// a console paused by a selection until it is let go), and Windows has no
+// way to ask a pipe's write end for room. So a line for anything but a
+// disk file goes out from a thread of its own, through WriteFile (the runtime's
+// _write would hold the descriptor's lock while it blocks, and with it
+// every later line), and this thread goes on at once. The line lives here,
+// not on the caller's stack: the writing thread may outlive the wait, and
+// ends with the process. One line at a time: while one is still stalled,
+// the next is dropped, as the pipe would not take it either.
+struct LineInFlight {
+  HANDLE pipe;
+  char text[max_failure_line];
+  DWORD length;
+};
+LineInFlight line_in_flight;
+volatile LONG line_in_flight_pending = 0;
+
+DWORD WINAPI write_line_in_flight(LPVOID) {
+  DWORD written = 0;
+  WriteFile(line_in_flight.pipe, line_in_flight.text, line_in_flight.length, &written, nullptr);
+  InterlockedExchange(&line_in_flight_pending, 0);
+  return 0;
+}
+
+}  // namespace
+
 int write_briefly(int fd, const char* data, std::size_t length, std::size_t& written,
                   bool& waited) {
   written = 0;
   waited = false;
+  const HANDLE handle = handle_of(fd);
+  if (GetFileType(handle) != FILE_TYPE_DISK && length <= sizeof line_in_flight.text) {
+    if (InterlockedCompareExchange(&line_in_flight_pending, 1, 0) != 0) {
+      written = length;
+      return 0;
+    }
+    line_in_flight.pipe = handle;
+    std::memcpy(line_in_flight.text, data, length);
+    line_in_flight.length = static_cast<DWORD>(length);
+    const HANDLE thread = CreateThread(nullptr, 0, write_line_in_flight, nullptr, 0, nullptr);
+    if (thread != nullptr) {
+      CloseHandle(thread);
+      written = length;
+      return 0;
+    }
+    InterlockedExchange(&line_in_flight_pending, 0);
+  }
+  // A disk file takes the line at once.
   const int result = _write(fd, data, static_cast<unsigned>(length));
   if (result < 0) return errno;
   written = static_cast<std::size_t>(result);

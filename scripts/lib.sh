@@ -166,6 +166,17 @@ kept_comparison_sees_faults() {
 # states (from TOOL, the runs tool of the same build), a comparison shown
 # to see a wrong byte or bit in each. In PROGRAM-PATTERN each @ stands for
 # the program's name.
+# A host whose runs cannot lock "1.txt" says so on standard error before
+# it writes, in this line after the program's name; "" where runs lock.
+unlocked_note=""
+
+# notice_of PROGRAM: that line for the program, ended as `ends` says, or
+# nothing where runs lock.
+notice_of() {
+  [ -n "$unlocked_note" ] || return 0
+  if [ "${ends:-lf}" = crlf ]; then printf '%s: %s\r\n' "$1" "$unlocked_note"; else printf '%s: %s\n' "$1" "$unlocked_note"; fi
+}
+
 run_programs() {
   local name=$1 work=$2 ends=$3 pattern=$4 tool=$5 p dir status before=$failures
   shift 5
@@ -178,7 +189,7 @@ run_programs() {
     (cd "$dir" && "$@" "${pattern//@/$p}" >console.txt 2>err.txt)
     status=$?
     [ "$status" -eq 0 ] || fail "$name: $p exited with status $status"
-    [ -s "$dir/err.txt" ] && fail "$name: $p wrote to standard error: $(cat "$dir/err.txt")"
+    cmp -s "$dir/err.txt" <(notice_of "$p") || fail "$name: $p wrote to standard error: $(cat "$dir/err.txt")"
     (cd "$dir" && "$@" "$tool" states "$p" >states.txt) || fail "$name: the runs tool's states of $p: status $?"
     same_as_kept "$name" "$dir" "$p" "$ends"
     kept_comparison_sees_faults "$name" "$dir" "$p" "$ends"
@@ -308,8 +319,10 @@ expect() {
 # lines as ENDS (lf or crlf) and says IS-A-DIRECTORY of a directory opened
 # as a file. Sets `ends` for expect.
 shared_fault_cases() {
-  local first=${programs[0]} is_a_directory=$2
+  local first=${programs[0]} is_a_directory=$2 notice=()
   ends=$1
+  # Where runs cannot lock, each run that reaches "1.txt" says so first.
+  [ -z "$unlocked_note" ] || notice=("$first: $unlocked_note")
 
   fault_case directory
   mkdir "$dir/1.txt"
@@ -322,7 +335,7 @@ shared_fault_cases() {
   head -c 100000 /dev/zero | tr '\0' x >"$dir/1.txt"
   (cd "$dir" && start_program >out 2>err)
   status=$?
-  expect "an older, longer 1.txt" 0 good good
+  expect "an older, longer 1.txt" 0 good good "${notice[@]}"
 
   fault_case same-file
   (cd "$dir" && start_program >1.txt 2>err)
@@ -334,11 +347,11 @@ shared_fault_cases() {
   fault_case full
   (cd "$dir" && start_program >/dev/full 2>err)
   status=$?
-  expect "standard output on a full device" 1 - good "$first: cannot write standard output: No space left on device"
+  expect "standard output on a full device" 1 - good "${notice[@]}" "$first: cannot write standard output: No space left on device"
 
   fault_case reader-leaves
   status=$(cd "$dir" && start_program 2>err | head -1 >out; echo "${PIPESTATUS[0]}")
-  expect "a reader that leaves the pipe after one line" 0 - good
+  expect "a reader that leaves the pipe after one line" 0 - good "${notice[@]}"
 
   # The reader closes its end and only then lets the program start, so the
   # first write surely meets a pipe without a reader.
@@ -346,5 +359,5 @@ shared_fault_cases() {
   mkfifo "$dir/gone"
   status=$(cd "$dir" && { cat gone >/dev/null; start_program 2>err; echo $? >status; } |
     { exec <&-; echo >gone; }; cat status)
-  expect "a reader gone before the run" 0 - good
+  expect "a reader gone before the run" 0 - good "${notice[@]}"
 }

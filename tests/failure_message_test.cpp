@@ -72,6 +72,22 @@ TEST(WaitingLine, WhoHoldsTheFileWhereKnown) {
   EXPECT_EQ(std::string(line, length), "rk4: waiting for another program using 1.txt" + line_end);
 }
 
+// The whole warning, never cut: a host without locks says what it risks.
+TEST(NoLockLine, SaysWhatTwoRunsAtOnceWouldDo) {
+  char line[max_failure_line];
+  const std::string long_name(700, 'n');
+  for (const std::string& name : {std::string("rk4"), long_name}) {
+    const std::size_t length = no_lock_line(line, program_name(name.c_str()), "1.txt");
+    const std::string text(line, length);
+    const std::string rest =
+        ": no lock on 1.txt: this build cannot take one; another run writing it at the same time would mix their "
+        "rows" + line_end;
+    ASSERT_GT(text.size(), rest.size());
+    EXPECT_EQ(text.substr(text.size() - rest.size()), rest);
+    EXPECT_EQ(text.substr(0, 3), name.substr(0, 3));
+  }
+}
+
 // A name too long for the line is shortened; the reason and the line end
 // always stay whole.
 TEST(FailureLine, LongNamesAreShortenedNeverTheReason) {

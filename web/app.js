@@ -74,7 +74,12 @@ async function show(program, lab, colours, main) {
     failure(section, name, `${name} did not run: ${moduleProblem(error)}.`);
     return false;
   }
-  let good = result.status === 0 && result.stderr === "";
+  // A WASI run cannot lock "1.txt" and says so before it writes; here each
+  // run has a folder of its own in memory, where no other run can be, so
+  // that line, and only it, is no failure.
+  const unlocked = `${name}: no lock on 1.txt: this build cannot take one; ` +
+    "another run writing it at the same time would mix their rows\n";
+  let good = result.status === 0 && (result.stderr === "" || result.stderr === unlocked);
   if (!good) {
     failure(section, name, `${name} exited with status ${result.status}` +
       (result.stderr ? `, saying: ${result.stderr}` : "."));
