@@ -35,15 +35,16 @@ void prepare_process();
 // raised SIGINT with status 3.
 void end_if_asked_to_stop();
 
-// From the moment the results file is emptied until its first row is
-// written, a request to end is noted but waits for that row
-// (end_if_asked_to_stop does nothing meanwhile), and on POSIX hosts a
-// second request too: ended in between, the run would leave neither the
-// older file nor a row of its own. Nothing waits for a reader meanwhile
-// (write_all), so the row comes at once. create_results_file holds them as
-// it empties the file; the caller releases them after the first row, or
-// when the file failed, and the next end_if_asked_to_stop then ends the
-// run.
+// From the moment the results file's first row is written over the older
+// text until that text's tail is cut off after it, a request to end is
+// noted but waits (end_if_asked_to_stop does nothing meanwhile), and on
+// POSIX hosts a second request too: ended in between, the run would leave
+// its row followed by the older file's tail. Nothing waits for a reader
+// meanwhile (write_all), so the row and the cut come at once; on Windows a
+// second Ctrl+C still ends the process at once (the runtime has set SIGINT
+// back to its default before the handler runs). The results' writer holds
+// them for the first row and releases them after the cut, and the next
+// end_if_asked_to_stop then ends the run.
 void hold_stop_requests();
 void release_stop_requests();
 
@@ -51,21 +52,23 @@ void release_stop_requests();
 // lock, counted afresh whenever that file changes.
 constexpr int lock_wait_seconds = 10;
 
-// Opens `name` for writing, creating it if needed, and only then empties
-// it. Before emptying a regular file it takes the file's lock, waiting for
+// Opens `name` for writing, creating it if needed, and leaves what it holds
+// as it is: the first row is written over it, and the rest cut off after
+// that row (cut_back). A regular file's lock is taken first, waiting for
 // another holder (a line on standard error under the program's name says
-// so) at most lock_wait_seconds while the file does not change; it then
-// ends the process if asked to stop, and opens the file again should the
-// name lead elsewhere by now (renamed, removed or replaced meanwhile). So
-// an older file is left as it was whenever the run cannot write it (it
-// cannot be opened, it is the file standard output or standard error goes
-// to, a file-size limit of 0, another program keeps the lock) or is asked
-// to stop first. WASI has no locks: nothing waits there. The descriptor is
-// above the standard streams. Sets fd.
+// so) at most lock_wait_seconds while the file does not change; the file is
+// opened again should the name lead elsewhere by now (renamed, removed or
+// replaced meanwhile). So an older file is left as it was whenever the run
+// cannot write it (it cannot be opened, it is the file standard output or
+// standard error goes to, a file-size limit of 0, another program keeps
+// the lock) or is asked to stop before its first row. WASI has no locks:
+// nothing waits there. The descriptor is above the standard streams. Sets
+// fd.
 int create_results_file(const char* name, ProgramName program, int& fd);
 
-// Cuts a regular file back to `length` bytes (0 empties it; after a failed
-// write, the end of its last whole line); anything else is left alone.
+// Cuts a regular file back to `length` bytes (after the first row, its end;
+// after a failed write, the end of the last whole line); anything else is
+// left alone.
 int cut_back(int fd, std::uint64_t length);
 
 // Writes all `length` bytes, waiting while the descriptor would block; a

@@ -167,10 +167,11 @@ int check_still_named(const char* name, const struct stat& file, bool& named) {
 }
 
 // Takes the lock, waiting for another holder, and then empties the file.
-// Only a regular file has anything to empty, or another run's rows in it;
-// a device or a pipe refuses ftruncate. Sets `named` false when the file
-// open on fd is no longer the one `name` leads to, leaving it untouched.
-int lock_and_empty(const char* name, ProgramName program, int fd, const struct stat& file,
+// Only a regular file has another run's rows in it, or an older text to
+// keep until the first row (ResultStreams cuts it then). Sets `named`
+// false when the file open on fd is no longer the one `name` leads to,
+// leaving it untouched.
+int lock_and_check(const char* name, ProgramName program, int fd, const struct stat& file,
                    bool& named) {
   named = true;
   if (!S_ISREG(file.st_mode)) return 0;
@@ -178,15 +179,10 @@ int lock_and_empty(const char* name, ProgramName program, int fd, const struct s
   if (const int error = check_still_named(name, file, named)) return error;
   if (!named) return 0;
   if (const int error = check_size_limit()) return error;
-  // The last moment a request to end leaves an older file as it was; one
-  // that comes later waits for the first row.
+  // A request that came while the file was opened and locked ends the run
+  // before its first line, the older file as it was.
   end_if_asked_to_stop();
-  hold_stop_requests();
-  if (stop_requested()) {
-    release_stop_requests();
-    end_if_asked_to_stop();
-  }
-  return cut_back(fd, 0);
+  return 0;
 }
 
 int wait_until_writable(int fd) {
@@ -259,7 +255,7 @@ int create_results_file(const char* name, ProgramName program, int& fd) {
     struct stat file;
     if (const int error = open_results_file(name, opened, file)) return error;
     bool named = true;
-    const int error = lock_and_empty(name, program, opened, file, named);
+    const int error = lock_and_check(name, program, opened, file, named);
     if (error == 0 && named) {
       fd = opened;
       return 0;

@@ -285,24 +285,18 @@ int check_still_named(const char* name, HANDLE file) {
   return one ? 0 : error_results_file_moved;
 }
 
-// Takes the lock, waiting for another holder, checks that the name still
-// leads to the file, and then empties it. Only a disk file has anything to
-// empty, or another run's rows in it.
-int lock_and_empty(const char* name, ProgramName program, int fd) {
+// Takes the lock, waiting for another holder, and checks that the name
+// still leads to the file. Only a disk file has another run's rows in it,
+// or an older text to keep until the first row (ResultStreams cuts it
+// then).
+int lock_and_check(const char* name, ProgramName program, int fd) {
   if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
   if (const int error = wait_for_lock(fd, name, program)) return error;
   if (const int error = check_still_named(name, handle_of(fd))) return error;
-  // The last moment a request to end leaves an older file as it was; a
-  // Ctrl+C that comes later waits for the first row (a second one still
-  // ends the process at once: the runtime has set SIGINT back to its
-  // default before the handler runs).
+  // A request that came while the file was opened and locked ends the run
+  // before its first line, the older file as it was.
   end_if_asked_to_stop();
-  hold_stop_requests();
-  if (stop_requested()) {
-    release_stop_requests();
-    end_if_asked_to_stop();
-  }
-  return cut_back(fd, 0);
+  return 0;
 }
 
 // The runtime has no errno for a pipe whose reader has gone (Windows says
@@ -320,7 +314,7 @@ int create_results_file(const char* name, ProgramName program, int& fd) {
   if (const int error = open_for_writing(name, opened)) return error;
   if (const int error = move_above_standard_streams(opened)) return error;
   int error = compare_with_standard_streams(handle_of(opened));
-  if (error == 0) error = lock_and_empty(name, program, opened);
+  if (error == 0) error = lock_and_check(name, program, opened);
   if (error != 0) {
     _close(opened);
     return error;

@@ -7,11 +7,13 @@
 #include "line_end.hpp"
 #include "number_format.hpp"
 #include "platform.hpp"
+#include "stop_request.hpp"
 
 namespace {
 
 constexpr const char* file_name = "1.txt";
 constexpr const char* cut_row_note = "1.txt ends in a cut row";
+constexpr const char* older_text_note = "the older text follows the first row";
 
 constexpr std::size_t width = ResultStreams::width;
 constexpr std::size_t row_width = (1 + N) * width;
@@ -132,14 +134,38 @@ void ResultStreams::write_console_row(double t, const State& y) {
 
 void ResultStreams::write_file_row(double t, const State& y) {
   if (!file_.failed()) {
+    // The older "1.txt" stays whole until the first row: a request to end
+    // that came before it ends the run here, with that file as it was; one
+    // that comes while the row is written waits for it and for the cut of
+    // the older text's tail after it.
+    const bool first = !rows_begun_;
+    if (first) {
+      rows_begun_ = true;
+      platform::hold_stop_requests();
+      if (platform::stop_requested()) {
+        platform::release_stop_requests();
+        platform::end_if_asked_to_stop();
+      }
+    }
     std::uint64_t length = put_file_fields(file_, t, y);
     file_.end_line();
     if (!file_.failed()) {
       offset_after_whole_rows_ += length + platform::line_end.length;
+      if (first) {
+        // The row stands over the older text's start; its tail goes now.
+        // Should that fail, the file holds the row and then older bytes,
+        // and the run says so.
+        const int cut = platform::cut_back(file_.fd(), offset_after_whole_rows_);
+        if (cut != 0) {
+          file_.fail(cut);
+          file_ends_in_older_text_ = true;
+        }
+      }
     } else {
       // A write that stored part of the row and then failed (a full disk,
-      // a size limit) would leave a cut row: "1.txt" is a file this run
-      // emptied, so it is put back to its last whole line. Standard output
+      // a size limit) would leave a cut row, or a first row cut amid the
+      // older text: "1.txt" is this run's, so it is put back to its last
+      // whole line. Standard output
       // is not: its file is the user's, opened by the shell, and what it
       // held before the run is not this program's to cut.
       // Should the cut fail too, the message says so.
@@ -147,8 +173,8 @@ void ResultStreams::write_file_row(double t, const State& y) {
       if (cut != 0) file_ends_in_cut_row_ = true;
     }
   }
-  // The first row, or the failure to write it, ends the emptied file's
-  // wait for a row of its own: a request to end may take effect now.
+  // The first row and the cut after it, or the failure to write it: a
+  // request to end may take effect now.
   platform::release_stop_requests();
   platform::end_if_asked_to_stop();
 }
@@ -156,7 +182,7 @@ void ResultStreams::write_file_row(double t, const State& y) {
 bool ResultStreams::close() {
   if (closed_) return healthy_;
   closed_ = true;
-  platform::release_stop_requests();  // a run that wrote no row at all
+  platform::release_stop_requests();  // none are held but for the first row
   if (file_.fd() >= 0) {
     const int error = platform::close_file(file_.fd());
     if (error != 0 && !file_.failed()) file_.fail(error);
@@ -167,7 +193,7 @@ bool ResultStreams::close() {
   }
   if (file_.failed()) {
     report(file_.fd() >= 0 ? "write" : "create", file_name, file_.error(),
-           file_ends_in_cut_row_ ? cut_row_note : nullptr);
+           file_ends_in_cut_row_ ? cut_row_note : file_ends_in_older_text_ ? older_text_note : nullptr);
     healthy_ = false;
   }
   // A reader that left the pipe wanted no more; that is not a failure.

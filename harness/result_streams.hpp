@@ -20,7 +20,8 @@ class ResultStreams {
  public:
   static constexpr int width = 20;
 
-  // Creates or truncates "1.txt" in the working directory. Messages on
+  // Creates or opens "1.txt" in the working directory; an older file there
+  // stays as it was until the first row replaces it. Messages on
   // stderr are signed with the program's name as it was started (argv[0]).
   explicit ResultStreams(const char* invoked_as = nullptr);
   ~ResultStreams();
@@ -46,6 +47,8 @@ class ResultStreams {
   OutputChannel file_;
   std::uint64_t offset_after_whole_rows_ = 0;  // in "1.txt": where its last whole row ends
   bool file_ends_in_cut_row_ = false;          // a failed write that could not be cut back
+  bool rows_begun_ = false;                    // the first row's write has begun
+  bool file_ends_in_older_text_ = false;       // the cut after the first row failed
   ProgramName program_;
   bool closed_ = false;
   bool healthy_ = true;

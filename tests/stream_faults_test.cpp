@@ -809,8 +809,9 @@ TEST_P(StreamFaults, LockThatFailsWhileWaitingForAnotherRun) {
 // write, each call in turn: one at the truncation of the older file, or at
 // the look at the file just before it, once ended the run at its next line
 // with "1.txt" empty. The run ends by the request, promptly (the timeout
-// turns a hang into a failure), leaving the older file whole or rows of
-// its own, never neither.
+// turns a hang into a failure), leaving the older file whole when the
+// request came before the first row's write, and rows of its own when it
+// came at that write.
 TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
   const std::string strace = STRACE;
   ASSERT_EQ(strace.find("NOTFOUND"), std::string::npos) << "this case needs strace";
@@ -823,6 +824,8 @@ TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
   std::vector<std::pair<std::string, int>> calls;
   std::ifstream trace(dir_ / "calls");
   std::string first_row = "no row";  // the call that writes it, once the file is open
+  bool row_written = false;
+  std::pair<std::string, int> after_row;  // the next call: the look at the file before the cut
   for (std::string line; std::getline(trace, line);) {
     if (line.rfind("openat(AT_FDCWD, \"1.txt\"", 0) == 0) {
       first_row = "write(" + line.substr(line.rfind("= ") + 2) + ",";
@@ -836,12 +839,17 @@ TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
     if (name == "execve") continue;
     const auto count = std::count_if(calls.begin(), calls.end(),
                                      [&](const auto& call) { return call.first == name; });
+    if (row_written) {
+      after_row = {name, static_cast<int>(count) + 1};
+      break;
+    }
     calls.emplace_back(name, static_cast<int>(count) + 1);
-    if (line.rfind(first_row, 0) == 0) break;
+    row_written = line.rfind(first_row, 0) == 0;
   }
   ASSERT_FALSE(calls.empty());
   ASSERT_EQ(calls.back().first, "write") << "no row written in the trace:\n" << read_file(dir_ / "calls");
-  for (const auto& [name, number] : calls) {
+  for (std::size_t call = 0; call < calls.size(); ++call) {
+    const auto& [name, number] = calls[call];
     SCOPED_TRACE(name + " #" + std::to_string(number));
     std::ofstream(dir_ / "1.txt", std::ios::trunc) << older_results;
     ProgramRun run = this->run(program().path, traced + "-o /dev/null -e inject=" + name +
@@ -854,17 +862,25 @@ TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
     }
     EXPECT_EQ(run.status, 128 + SIGTERM);
     EXPECT_EQ(run.err, "");
-    if (run.file != older_results) expect_whole_lines_of(run.file, good_.file, "1.txt");
+    if (call + 1 < calls.size()) {
+      EXPECT_EQ(run.file, older_results) << "the older 1.txt is not whole";
+    } else {
+      ASSERT_NE(run.file, older_results) << "the first row was not written";
+      expect_whole_lines_of(run.file, good_.file, "1.txt");
+    }
     if (!run.out.empty()) expect_whole_lines_of(run.out, good_.out, "console");
   }
-  // A second request, after the older file was emptied and before the
-  // first row, once ended the run at once with "1.txt" empty: it waits for
-  // that row too.
+  // A second request, between the first row and the cut of the older text
+  // after it (at the look at the file that comes first), would end the run
+  // with its row and then that text's tail: it waits for the cut too.
+  ASSERT_FALSE(after_row.first.empty()) << "no call after the first row";
   std::ofstream(dir_ / "1.txt", std::ios::trunc) << older_results;
-  const ProgramRun run =
-      this->run(program().path, traced + "-o /dev/null -e inject=ftruncate:signal=SIGTERM:when=1 "
-                                         "-e inject=write:signal=SIGTERM:when=1 \"$PROGRAM\"");
+  const ProgramRun run = this->run(
+      program().path, traced + "-o /dev/null -e inject=write:signal=SIGTERM:when=" +
+                          std::to_string(calls.back().second) + " -e inject=" + after_row.first +
+                          ":signal=SIGTERM:when=" + std::to_string(after_row.second) + " \"$PROGRAM\"");
   EXPECT_EQ(run.status, 128 + SIGTERM);
+  ASSERT_NE(run.file, older_results) << "the first row was not written";
   expect_whole_lines_of(run.file, good_.file, "1.txt after two requests");
 }
 
