@@ -78,6 +78,53 @@ TEST(Experiment, AtTheProgramsCountsIsTheProgramsRun) {
   }
 }
 
+// Every model once, the programs' first in the order of their first
+// program, each with that program's plan; then the models no program runs,
+// with a plan of their own: the stiff decay, from (1, 1), 30 steps of the
+// interval 1, every method on it by the model's own step rule.
+TEST(ProgramList, EveryModelOnceAndTheToolsOwnAfterThePrograms) {
+  std::vector<const Model*> of_programs;
+  for (const Program* program : program_list)
+    if (program_list.introduces_model(*program)) of_programs.push_back(program->model);
+  ASSERT_EQ(program_list.model_count(), of_programs.size() + 1);
+  std::set<std::string> ids;
+  for (std::size_t i = 0; i < program_list.model_count(); ++i) {
+    const ModelEntry entry = program_list.model_at(i);
+    EXPECT_TRUE(ids.insert(entry.model->id).second) << entry.model->id << " twice";
+    ModelEntry found{};
+    ASSERT_TRUE(program_list.find_model(entry.model->id, found));
+    EXPECT_EQ(found.model, entry.model);
+    if (i < of_programs.size()) {
+      EXPECT_EQ(entry.model, of_programs[i]);
+      ASSERT_NE(entry.program, nullptr);
+      EXPECT_EQ(entry.program, program_list.first_with_model(entry.model->id));
+      EXPECT_EQ(entry.plan, entry.program->plan);
+    } else {
+      EXPECT_STREQ(entry.model->id, "stiff-decay");
+      EXPECT_EQ(entry.program, nullptr);
+      EXPECT_EQ(program_list.first_with_model(entry.model->id), nullptr);
+    }
+  }
+  ModelEntry none{};
+  EXPECT_FALSE(program_list.find_model("pendulum", none));
+
+  const RunPlan own = program_list.model_at(program_list.model_count() - 1).plan();
+  EXPECT_EQ(own.y_init, (State{1, 1}));
+  EXPECT_EQ(static_cast<long>(own.steps_per_block) * own.block_count, 30);
+  EXPECT_EQ(own.h, 1.0 / 30);
+  for (const Program* program : program_list) {
+    if (!program_list.introduces_method(*program)) continue;
+    for (const long steps : {15L, 30L, 100L}) {
+      Experiment run;
+      ASSERT_EQ(make_experiment(program->method->id, "stiff-decay", steps, run), nullptr);
+      EXPECT_EQ(run.plan.h, 1.0 / static_cast<double>(steps));
+      EXPECT_EQ(run.plan.y_init, own.y_init);
+      EXPECT_EQ(run.plan.stepper, program->method->step);
+      EXPECT_EQ(run.plan.rhs, own.rhs);
+    }
+  }
+}
+
 TEST(Experiment, RefusesWhatNoProgramHas) {
   const Program& first = **program_list.begin();
   Experiment run;

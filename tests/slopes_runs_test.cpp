@@ -2,6 +2,7 @@
 // naming it and status 2, never a crash, a hang or a run of something else.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -80,3 +81,64 @@ TEST(SlopesRuns, AFullStandardOutputIsAFailure) {
 }
 
 }  // namespace
+
+// The stiff decay, a model of the tools alone, is listed with no program.
+TEST(SlopesRuns, ListsTheStiffDecayWithNoProgram) {
+  const Answer answer = ask("models");
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_NE(answer.out.find("\nstiff-decay - stiff linear decay\n"), std::string::npos) << answer.out;
+}
+
+// Explicit Euler on y' = λy multiplies y by c = 1 + hλ a step: y_n = c^n y_0,
+// each of the n products one rounding, as each step is. On the stiff
+// decay's fast mode (λ = -50, y0(0) = 1) at 30 steps (h = 1/30, c = -2/3)
+// the run oscillates and dies out; at 15 (c = -7/3) it oscillates and
+// grows. The slow mode (λ = -1) decays at both.
+TEST(SlopesRuns, ExplicitEulerOnTheStiffDecayIsItsClosedForm) {
+  for (const long steps : {30L, 15L}) {
+    const double h = 1.0 / static_cast<double>(steps);
+    char step[64];
+    std::snprintf(step, sizeof step, "%a", h);
+    const Answer answer = ask("run euler stiff-decay 1 1 " + std::string(step) + " " + std::to_string(steps) + " 1");
+    ASSERT_EQ(answer.status, 0) << answer.out;
+    const double rate[2] = {-50, -1};
+    double power[2] = {1, 1};
+    long rows = 0;
+    std::size_t at = 0;
+    for (long n = 0; n <= steps; ++n) {
+      const std::size_t end = answer.out.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << steps << " steps: row " << n << " missing";
+      long index = -1;
+      double t = 0;
+      double y[2] = {0, 0};
+      ASSERT_EQ(std::sscanf(answer.out.substr(at, end - at).c_str(), "%ld %la %la %la", &index, &t, &y[0], &y[1]), 4);
+      EXPECT_EQ(index, n);
+      for (int k = 0; k < 2; ++k) {
+        // A few roundings a step on either side, the step's sum cancelling
+        // up to 2.5 times at c = -2/3: within a relative 4n ulps.
+        EXPECT_NEAR(y[k], power[k], 4.0 * static_cast<double>(n) * 0x1p-52 * std::fabs(power[k]))
+            << steps << " steps, y" << k << " at step " << n;
+        power[k] = power[k] * (1 + h * rate[k]);
+      }
+      at = end + 1;
+      ++rows;
+    }
+    EXPECT_EQ(rows, steps + 1);
+    EXPECT_EQ(at, answer.out.size());
+  }
+}
+
+// The same runs as "1.txt" rows, as kept: at 30 steps y0 flips sign and
+// shrinks by 2/3 a step; at 15 it flips and grows by 7/3, to -330866.
+TEST(SlopesRuns, TheStiffDecaysExperimentsAsKept) {
+  const Answer inside = ask("experiment euler stiff-decay 30 | head -4");
+  EXPECT_EQ(inside.out,
+            "            0.000000            1.000000            1.000000\n"
+            "            0.033333           -0.666667            0.966667\n"
+            "            0.066667            0.444444            0.934444\n"
+            "            0.100000           -0.296296            0.903296\n");
+  const Answer outside = ask("experiment euler stiff-decay 15 | tail -2");
+  EXPECT_EQ(outside.out,
+            "            0.933333       141799.596202            0.380640\n"
+            "            1.000000      -330865.724472            0.355264\n");
+}

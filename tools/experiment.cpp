@@ -7,13 +7,13 @@ static_assert(max_experiment_steps == 1000000, "the message below names the boun
 const char* make_experiment(const char* method, const char* model, long steps, Experiment& experiment) {
   const Program* with_method = program_list.first_with_method(method);
   if (with_method == nullptr) return "unknown method";
-  const Program* with_model = program_list.first_with_model(model);
-  if (with_model == nullptr) return "unknown model";
+  ModelEntry with_model;
+  if (!program_list.find_model(model, with_model)) return "unknown model";
   if (steps < 1 || steps > max_experiment_steps) return "the step count must be from 1 to 1000000";
   experiment.method = with_method->method;
-  experiment.model = with_model->model;
+  experiment.model = with_model.model;
   experiment.steps = steps;
-  experiment.plan = with_model->plan();
+  experiment.plan = with_model.plan();
   experiment.plan.banner = "";
   experiment.plan.h = experiment.model->step_for(steps);
   experiment.plan.steps_per_block = static_cast<int>(steps);

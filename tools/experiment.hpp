@@ -5,7 +5,8 @@
 
 // A run named by its method, its model and its step count: the model's
 // interval in `steps` steps of model.step_for(steps), from the start of the
-// first program of that model. For the program's own count that is the
+// first program of that model (or the model's own, for a model of the tools
+// alone). For the program's own count that is the
 // program's own run; for its count times 2^k, its step divided by 2^k
 // exactly (both the step rules divide an exact interval by the count).
 constexpr long max_experiment_steps = 1000000;

@@ -3,7 +3,10 @@
 //
 //   slopes-runs programs        "NAME METHOD MODEL", a line a program
 //   slopes-runs methods         "METHOD EVALUATIONS ORDER LABEL", a line a method
-//   slopes-runs models          "MODEL PROGRAM LABEL": PROGRAM, its first, gives its start
+//   slopes-runs models          "MODEL PROGRAM LABEL": PROGRAM, its first, gives its start;
+//       "-" for a model no program runs, which brings its own start: the
+//       stiff linear decay y0' = -50 y0, y1' = -y1 from (1, 1), 30 steps
+//       over t = 0 ... 1
 //   slopes-runs plan PROGRAM    the plan, every double a hexadecimal float:
 //       method euler
 //       model rotation
@@ -58,7 +61,10 @@ int usage(const char* why) {
                "       slopes-runs run METHOD MODEL Y0 Y1 STEP STEPS EVERY\n"
                "       slopes-runs rows METHOD MODEL Y0 Y1 STEP STEPS\n"
                "       slopes-runs experiment METHOD MODEL STEPS\n"
-               "       slopes-runs stages METHOD MODEL STEPS N\n",
+               "       slopes-runs stages METHOD MODEL STEPS N\n"
+               "MODEL is one of slopes-runs models; stiff-decay, no program's, is\n"
+               "y0' = -50 y0, y1' = -y1 from (1, 1), 30 steps over t = 0 ... 1\n"
+               "(explicit Euler keeps its fast mode bounded from 25 steps up)\n",
                why);
   return 2;
 }
@@ -83,14 +89,19 @@ const char* hex(double value, char (&text)[max_hex_float_text + 1]) {
 }
 
 void print_lists(const char* what) {
+  if (std::strcmp(what, "models") == 0) {
+    for (std::size_t i = 0; i < program_list.model_count(); ++i) {
+      const ModelEntry entry = program_list.model_at(i);
+      std::printf("%s %s %s\n", entry.model->id, entry.program ? entry.program->name : "-", entry.model->label);
+    }
+    return;
+  }
   for (const Program* program : program_list) {
     if (std::strcmp(what, "programs") == 0) {
       std::printf("%s %s %s\n", program->name, program->method->id, program->model->id);
     } else if (std::strcmp(what, "methods") == 0 && program_list.introduces_method(*program)) {
       const Method& method = *program->method;
       std::printf("%s %d %d %s\n", method.id, method.evaluations, method.order, method.label);
-    } else if (std::strcmp(what, "models") == 0 && program_list.introduces_model(*program)) {
-      std::printf("%s %s %s\n", program->model->id, program->name, program->model->label);
     }
   }
 }
@@ -124,9 +135,9 @@ void print_rows(const RunPlan& plan) {
 int explicit_plan(char** argv, const char* every_text, RunPlan& plan) {
   const Program* method = program_list.first_with_method(argv[0]);
   if (!method) return usage("unknown method");
-  const Program* model = program_list.first_with_model(argv[1]);
-  if (!model) return usage("unknown model");
-  plan = model->plan();
+  ModelEntry model;
+  if (!program_list.find_model(argv[1], model)) return usage("unknown model");
+  plan = model.plan();
   plan.stepper = method->method->step;
   if (!parse_double(argv[2], plan.y_init[0]) || !parse_double(argv[3], plan.y_init[1]))
     return usage("Y0 and Y1 must be finite numbers");

@@ -19,8 +19,8 @@ std::vector<long> counts_for(long own) {
   return counts;
 }
 
-long own_count(const Program& program) {
-  const RunPlan plan = program.plan();
+long own_count(RunPlan (*own_plan)()) {
+  const RunPlan plan = own_plan();
   return static_cast<long>(plan.steps_per_block) * plan.block_count;
 }
 
@@ -56,17 +56,21 @@ bool names_a_program(const std::string& banner) {
 const char* request_problem(const RunRequest& request, std::string& why) {
   const auto ids = [](bool methods) {
     std::string list;
-    for (const Program* program : program_list) {
-      if (methods ? !program_list.introduces_method(*program) : !program_list.introduces_model(*program)) continue;
-      list += (list.empty() ? "" : ", ") + std::string(methods ? program->method->id : program->model->id);
+    if (!methods) {
+      for (std::size_t m = 0; m < program_list.model_count(); ++m)
+        list += (list.empty() ? "" : ", ") + std::string(program_list.model_at(m).model->id);
+      return list;
     }
+    for (const Program* program : program_list)
+      if (program_list.introduces_method(*program)) list += (list.empty() ? "" : ", ") + std::string(program->method->id);
     return list;
   };
   if (request.method != nullptr && program_list.first_with_method(request.method) == nullptr) {
     why = "--method " + std::string(request.method) + ": unknown method (the methods: " + ids(true) + ")";
     return why.c_str();
   }
-  if (request.model != nullptr && program_list.first_with_model(request.model) == nullptr) {
+  ModelEntry entry;
+  if (request.model != nullptr && !program_list.find_model(request.model, entry)) {
     why = "--model " + std::string(request.model) + ": unknown model (the models: " + ids(false) + ")";
     return why.c_str();
   }
@@ -89,18 +93,20 @@ std::vector<Candidate> candidate_runs(long rows, const RunRequest& request, cons
 
   for (const Program* program : programs) {
     if (!allowed(request.method, program->method->id) || !allowed(request.model, program->model->id)) continue;
-    const long steps = request.steps != 0 ? request.steps : own_count(*program);
+    const long steps = request.steps != 0 ? request.steps : own_count(program->plan);
     add(candidates, *program->method, *program->model, steps, rows);
   }
-  for (const Program* with_model : program_list) {
-    if (!program_list.introduces_model(*with_model) || !allowed(request.model, with_model->model->id)) continue;
-    std::vector<long> counts = request.steps != 0 ? std::vector<long>{request.steps} : counts_for(own_count(*with_model));
+  for (std::size_t m = 0; m < program_list.model_count(); ++m) {
+    const ModelEntry with_model = program_list.model_at(m);
+    if (!allowed(request.model, with_model.model->id)) continue;
+    std::vector<long> counts =
+        request.steps != 0 ? std::vector<long>{request.steps} : counts_for(own_count(with_model.plan));
     // A count typed into the lab, with every state a row.
     if (request.steps == 0 && rows != 0 && rows - 1 <= max_experiment_steps) counts.push_back(rows - 1);
     for (long steps : counts) {
       for (const Program* with_method : program_list) {
         if (!program_list.introduces_method(*with_method) || !allowed(request.method, with_method->method->id)) continue;
-        add(candidates, *with_method->method, *with_model->model, steps, rows);
+        add(candidates, *with_method->method, *with_model.model, steps, rows);
       }
     }
   }

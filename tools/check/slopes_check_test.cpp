@@ -162,6 +162,33 @@ TEST_F(Command, NoReferenceShowsNoneOfTheRunsDigits) {
   EXPECT_EQ(lines_of(csv.out).at(1), "mine.txt,differs," + std::string(p.method->id) + "," + p.model->id + ",600,1,1,,,");
 }
 
+// A table of the stiff decay, a model no program runs, as the runs tool
+// prints it: the checker finds its run among every method's on every
+// model and names both; at half the count, where explicit Euler's fast
+// mode grows, too.
+TEST_F(Command, NamesTheStiffDecaysRuns) {
+  const struct {
+    const char* method;
+    const char* steps;
+    const char* said;
+  } cases[] = {
+      {"runge-kutta", "30", "classical Runge-Kutta (runge-kutta) on the stiff linear decay (stiff-decay), 30 steps"},
+      {"euler", "15", "explicit Euler (euler) on the stiff linear decay (stiff-decay), 15 steps"},
+  };
+  for (const auto& c : cases) {
+    const std::string made = "'" SLOPES_RUNS "' experiment " + std::string(c.method) + " stiff-decay " + c.steps +
+                             " >'" + (dir_ / "stiff.txt").string() + "'";
+    ASSERT_EQ(std::system(made.c_str()), 0) << made;
+    const Result result = run("stiff.txt");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("stiff.txt: identical to the exact run: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
+    const Result csv = run("--csv stiff.txt");
+    EXPECT_EQ(lines_of(csv.out).at(1), "stiff.txt,identical," + std::string(c.method) + ",stiff-decay," + c.steps + ",,0,0,exact,")
+        << csv.out;
+  }
+}
+
 TEST_F(Command, ReadsStandardInput) {
   write("in.txt", kept("console.txt"));
   const Result result = run("-", "in.txt");

@@ -6,5 +6,5 @@ foreach(test fused_multiply_add method_forms table table_check)
 endforeach()
 add_unit_test(slopes_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/slopes_check_test.cpp LIBS slopes_tools)
 target_compile_definitions(slopes_check_test PRIVATE SLOPES_CHECK="$<TARGET_FILE:slopes-check>"
-  EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
-add_dependencies(slopes_check_test slopes-check)
+  SLOPES_RUNS="$<TARGET_FILE:slopes-runs>" EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
+add_dependencies(slopes_check_test slopes-check slopes-runs)

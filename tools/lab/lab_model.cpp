@@ -6,8 +6,11 @@
 LabModel lab_model(const Model& model) {
   LabModel lab{};
   lab.model = &model;
-  lab.program = program_list.first_with_model(model.id);
-  lab.plan = lab.program->plan();
+  ModelEntry entry{};
+  program_list.find_model(model.id, entry);
+  lab.program = entry.program;
+  lab.owner = entry.program != nullptr ? entry.program->name : "the model";
+  lab.plan = entry.plan();
   lab.own_steps = static_cast<long>(lab.plan.steps_per_block) * lab.plan.block_count;
   lab.interval = static_cast<double>(lab.own_steps) * lab.plan.h;
   for (int k = lowest_count_power; k <= highest_count_power; ++k) {

@@ -585,7 +585,11 @@ void stability_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   char a[max_number_text + 1];
   char b[max_number_text + 1];
   alt.printf(" %s", general(z[0].re, a));
-  alt.printf(" ± %si.", general(z[0].im < 0 ? -z[0].im : z[0].im, b));
+  if (z[0].im == 0 && z[1].im == 0) {
+    alt.printf(" and %s.", general(z[1].re, b));
+  } else {
+    alt.printf(" ± %si.", general(z[0].im < 0 ? -z[0].im : z[0].im, b));
+  }
   for (int m = 0; m < query.method_count; ++m) {
     if (!stability_known(*query.methods[m])) continue;
     const StabilityVerdict v0 = stability_at(*query.methods[m], z[0]);

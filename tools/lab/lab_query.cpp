@@ -59,25 +59,28 @@ bool fail(QueryProblem& problem, const char* field, const char* format, const ch
 void known_ids(bool methods, char* out, std::size_t capacity) {
   std::size_t n = 0;
   out[0] = '\0';
-  for (const Program* program : program_list) {
-    if (methods ? !program_list.introduces_method(*program) : !program_list.introduces_model(*program)) continue;
-    const char* id = methods ? program->method->id : program->model->id;
-    n += static_cast<std::size_t>(std::snprintf(out + n, capacity - n, "%s%s", n == 0 ? "" : ", ", id));
-    if (n >= capacity) break;
+  const auto add = [&](const char* id) {
+    if (n < capacity) n += static_cast<std::size_t>(std::snprintf(out + n, capacity - n, "%s%s", n == 0 ? "" : ", ", id));
+  };
+  if (!methods) {
+    for (std::size_t m = 0; m < program_list.model_count(); ++m) add(program_list.model_at(m).model->id);
+    return;
   }
+  for (const Program* program : program_list)
+    if (program_list.introduces_method(*program)) add(program->method->id);
 }
 
 bool parse_model(const char* text, LabQuery& query, QueryProblem& problem) {
   char known[256];
   known_ids(false, known, sizeof known);
-  const Program* program = program_list.first_with_model(text);
-  if (program == nullptr) {
+  ModelEntry entry;
+  if (!program_list.find_model(text, entry)) {
     char shown[64];
     quoted(text, shown, sizeof shown);
     return text[0] == '\0' ? fail(problem, "model", "model: none given; choose one of %s", known)
                            : fail(problem, "model", "model: no model is called %s; choose one of %s", shown, known);
   }
-  query.model = program->model;
+  query.model = entry.model;
   return true;
 }
 

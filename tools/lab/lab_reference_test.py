@@ -38,6 +38,15 @@ def lab(*args):
                           universal_newlines=True)
 
 
+def lab_models():
+    """(model, its own step count) for every model the lab offers, the
+    programs' and the tools' own alike, as `slopes-lab choices` lists them."""
+    result = lab("choices")
+    if result.returncode != 0:
+        raise RuntimeError("slopes-lab choices: " + result.stderr)
+    return [(model["id"], int(model["steps"])) for model in json.loads(result.stdout)["models"]]
+
+
 def study_rows(table):
     """{method label: {steps: (h, error, order, round-off, marked)}} from the
     lab's convergence table, texts as printed."""
@@ -145,18 +154,20 @@ class LabReference(unittest.TestCase):
         # kept text: a word or a number changed anywhere in it is a change
         # a reviewer sees. LAB_REWRITE_TEXTS=1 writes the kept files anew.
         methods = ",".join(method.name for method in PLANS.methods)
-        for plan in PLANS.models():
-            query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps * 2)
+        models = lab_models()
+        self.assertEqual([model for model, _ in models[:len(PLANS.models())]], [plan.model for plan in PLANS.models()])
+        for model, steps in models:
+            query = "model=%s&methods=%s&steps=%d" % (model, methods, steps * 2)
             result = lab("--references", self.folder, "view", query, "800", "400")
             self.assertEqual(result.returncode, 0, result.stderr)
             texts = reader_texts(json.loads(result.stdout))
-            kept = os.path.join(HERE, "expected", plan.model + "-texts.txt")
+            kept = os.path.join(HERE, "expected", model + "-texts.txt")
             if os.environ.get("LAB_REWRITE_TEXTS") == "1":
                 with open(kept, "w") as f:
                     f.write(texts)
             with open(kept) as f:
                 expected = f.read()
-            with self.subTest(model=plan.model):
+            with self.subTest(model=model):
                 self.assertNotIn("did not load", texts)
                 self.assertEqual(texts.splitlines(), expected.splitlines())
 
@@ -166,9 +177,9 @@ class LabReference(unittest.TestCase):
         # round-off line: at the last row round-off leaves alone it lay on
         # that line, or on the frame where round-off ends nothing.
         methods = ",".join(method.name for method in PLANS.methods)
-        for plan in PLANS.models():
+        for model, steps in lab_models():
             for width, height in (("440", "340"), ("300", "260")):
-                query = "model=%s&methods=%s&steps=%d" % (plan.model, methods, plan.steps)
+                query = "model=%s&methods=%s&steps=%d" % (model, methods, steps)
                 result = lab("--references", self.folder, "view", query, width, height)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 for plot in json.loads(result.stdout)["plots"]:
@@ -182,7 +193,7 @@ class LabReference(unittest.TestCase):
                     for label in labels:
                         x0, y0 = label["x"], label["y"]
                         x1, y1 = x0 + 8 * len(label["text"]), y0 + 14
-                        where = "%s, %s px, %s: %s at (%s, %s)" % (plan.model, width, plot["id"], label["text"],
+                        where = "%s, %s px, %s: %s at (%s, %s)" % (model, width, plot["id"], label["text"],
                                                                     x0, y0)
                         self.assertTrue(left <= x0 and x1 <= left + frame_width and top <= y0 and
                                         y1 <= top + frame_height, "outside the frame: " + where)

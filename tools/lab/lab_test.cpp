@@ -23,6 +23,7 @@
 #include "convergence.hpp"
 #include "difference_plot.hpp"
 #include "double_double.hpp"
+#include "exponential.hpp"
 #include "fixed_log.hpp"
 #include "json_out.hpp"
 #include "lab_model.hpp"
@@ -337,11 +338,11 @@ TEST(Convergence, TheTableOfAModelWithAClosedFormIsKept) {
   for (const Program* program : program_list)
     if (program_list.introduces_method(*program)) series[methods++].method = program->method;
   int models = 0;
-  for (const Program* program : program_list) {
-    if (!program_list.introduces_model(*program)) continue;
-    const LabModel lab = lab_model(*program->model);
+  for (std::size_t i = 0; i < program_list.model_count(); ++i) {
+    const Model* const model = program_list.model_at(i).model;
+    const LabModel lab = lab_model(*model);
     Truth truth;
-    prepare_truth(*program->model, lab.plan.y_init, lab.interval, "/nonexistent", truth);
+    prepare_truth(*model, lab.plan.y_init, lab.interval, "/nonexistent", truth);
     if (truth.kind != TruthKind::exact) continue;
     for (int m = 0; m < methods; ++m) convergence_series(*series[m].method, lab, truth, series[m]);
     static TextBuffer text;
@@ -349,11 +350,11 @@ TEST(Convergence, TheTableOfAModelWithAClosedFormIsKept) {
     convergence_table(series, methods, lab, text);
     EXPECT_FALSE(text.overflowed());
     EXPECT_EQ(std::string(text.text()),
-              read_file(std::string(LAB_EXPECTED) + "/" + program->model->id + "-convergence.txt"))
-        << program->model->id;
+              read_file(std::string(LAB_EXPECTED) + "/" + model->id + "-convergence.txt"))
+        << model->id;
     ++models;
   }
-  EXPECT_GT(models, 0);
+  EXPECT_GE(models, 2);
 }
 
 }  // namespace
@@ -498,6 +499,54 @@ TEST(Stability, EigenvaluesOfTheModelsLinearisations) {
   }
 }
 
+// Explicit Euler keeps the stiff decay's fast mode, λ = -50, from growing
+// for h = 1/n <= 2/50: from 25 steps up, where 1 + hλ = -1 (on the edge;
+// h = 1/25 rounds so that 50 h is exactly 2); 24 steps is outside. Its
+// slow mode, λ = -1, from 1 step up (1 + (-1) = 0). Classical
+// Runge-Kutta reaches -2.785 on the real axis: 1/n <= 2.785/50, n >= 18.
+TEST(Stability, TheLeastStableCountOfTheStiffDecay) {
+  ModelEntry stiff;
+  ASSERT_TRUE(program_list.find_model("stiff-decay", stiff));
+  const Method& euler = method_named("euler");
+  EXPECT_EQ(least_stable_count(euler, *stiff.model, -50, 1000000), 25);
+  EXPECT_EQ(stability_at(euler, {stiff.model->step_for(24) * -50, 0}).where, Region::outside);
+  EXPECT_EQ(least_stable_count(euler, *stiff.model, -1, 1000000), 1);
+  EXPECT_EQ(least_stable_count(method_named("runge-kutta"), *stiff.model, -50, 1000000), 18);
+  // A mode that grows is stable at no count.
+  EXPECT_EQ(least_stable_count(euler, *stiff.model, 1, 1000), 0);
+}
+
+// e^x in double-double against mpmath's at 400 bits, rounded to hi + lo
+// (exp(mpf(x)) for each double x): within 2·10^-30 of it, relatively.
+TEST(Exponential, WithinTwoTimesTenToTheMinusThirtyOfMpmath) {
+  const struct {
+    DoubleDouble x;
+    DoubleDouble e;
+  } cases[] = {
+      {{-0x1.9000000000000p+5, 0}, {0x1.d257d547e083fp-73, -0x1.47129a7319d46p-128}},
+      {{-0x1.0000000000000p+0, 0}, {0x1.78b56362cef38p-2, -0x1.ca8a4270fadf5p-57}},
+      {{-0x1.0000000000000p-1, 0}, {0x1.368b2fc6f960ap-1, -0x1.85314b9559e64p-61}},
+      {{-0x1.aaaaaaaaaaaabp+1, 0}, {0x1.243dc957d03eep-5, -0x1.4b85d7fdfa8e4p-59}},
+      {{-0x1.1111111111111p-5, 0}, {0x1.ef36f2df78404p-1, -0x1.002ed1c9cb299p-62}},
+      {{-0x1.b666666666666p+3, 0}, {0x1.2d4ded4836777p-20, 0x1.cdf2f2b1b304ap-76}},
+      {{0x1.0000000000000p-2, 0}, {0x1.48b5e3c3e8186p+0, 0x1.9d9ef0eda6eabp-54}},
+      {{-0x1.2c00000000000p+9, 0}, {0x1.4dd4d0d12c071p-866, 0x1.2167a13398003p-921}},
+      {{0x1.2c00000000000p+9, 0}, {0x1.88a122d234b39p+865, 0x1.2e21a5ab69fdfp+811}},
+      // Either side of the reduction's edge, ±ln 2 / 2.
+      {{-0x1.62e42fefa39eep-2, 0}, {0x1.6a09e667f3bcdp-1, -0x1.053b3dfe1791bp-60}},
+      {{0x1.62e42fefa39efp-2, 0}, {0x1.6a09e667f3bccp+0, 0x1.f68d3de197eeap-54}},
+      {{0x1.b7cdfd9d7bdbbp-34, 0}, {0x1.000000006df38p+0, -0x1.3112d8e5e6d4cp-57}},
+      {{-0x1.8ffffffffffffp+5, 0}, {0x1.d257d547e0879p-73, 0x1.10c2ad6d6beb7p-128}},
+      // -50/3 as hi + lo: the low part counts.
+      {{-0x1.0aaaaaaaaaaabp+4, 0x1.5555555555555p-50}, {0x1.f04e08994f954p-25, 0x1.b3abb1a6b13e2p-80}},
+  };
+  for (const auto& c : cases) {
+    const DoubleDouble got = exponential(c.x);
+    const DoubleDouble off = got - c.e;
+    EXPECT_LE(std::fabs(off.hi + off.lo), 2e-30 * c.e.hi) << std::hexfloat << c.x.hi << " + " << c.x.lo;
+  }
+}
+
 // The view of an experiment, as the page gets it, without references.
 std::string view_of(const char* query, PlotSize size) {
   std::FILE* out = std::tmpfile();
@@ -544,6 +593,19 @@ TEST(LabView, SaysWhatTheWholeRunDid) {
       // spirals in, by 1e-14 a step.
       {"model=rotation&methods=runge-kutta&steps=600", "\"text\":\"inside: each step multiplies the radius by",
        "outside"},
+      // The stiff decay's fast mode, λ = -50: explicit Euler's 1 + hλ is
+      // 0.5 at 100 steps (h = 0.01, z = -0.5), inside, the slow mode's
+      // 0.99 the larger; -1.5 at 20 (h = 0.05, z = -2.5), outside, where
+      // it flips sign and grows each step. Its bound h <= 2/50 is 25 steps
+      // of the interval 1.
+      {"model=stiff-decay&methods=euler&steps=100",
+       "\"text\":\"inside: |R(z)| = 0.98999999999999999 < 1: near the start each step multiplies a small deviation "
+       "along this mode by it, so such deviations die out; at the other z, -0.5: inside, |R(z)| = 0.5; explicit Euler "
+       "is stable from 25 steps up\"",
+       "outside"},
+      {"model=stiff-decay&methods=euler&steps=20", "\"text\":\"outside: |R(z)| = 1.5 > 1:",
+       "\"text\":\"inside"},
+      {"model=stiff-decay&methods=euler&steps=20", "explicit Euler is stable from 25 steps up", "from 24 steps"},
   };
   for (const auto& c : cases) {
     const std::string json = view_of(c.query, PlotSize{390, 300});

@@ -47,15 +47,15 @@ void step_text(const LabModel& lab, long steps, double h) {
   int power = 0;
   if (count_power(lab, steps, power) && h == std::ldexp(lab.plan.h, -power)) {
     if (power == 0) {
-      text.printf("%s's own step, for its own %ld steps", lab.program->name, steps);
+      text.printf("%s's own step, for its own %ld steps", lab.owner, steps);
     } else {
-      text.printf("%s's step, %s, %s 2^%d = %ld, exact in binary", lab.program->name, all_digits(lab.plan.h, own),
+      text.printf("%s's step, %s, %s 2^%d = %ld, exact in binary", lab.owner, all_digits(lab.plan.h, own),
                   power > 0 ? "divided by" : "multiplied by", power > 0 ? power : -power,
                   1L << (power > 0 ? power : -power));
     }
   } else {
     text.printf("the model's interval divided by %ld, computed as %s computes its own step from its %ld", steps,
-                lab.program->name, lab.own_steps);
+                lab.owner, lab.own_steps);
   }
 }
 

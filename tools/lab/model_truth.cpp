@@ -7,14 +7,31 @@
 
 #include "circle_functions.hpp"
 #include "cubic_oscillator_series.hpp"
+#include "exponential.hpp"
 #include "harness/number_format.hpp"
 #include "number_texts.hpp"
+#include "tools/stiff_decay.hpp"
 
 namespace {
 
-// The model whose solution the lab knows in closed form: dy0/dt = -y1,
+// The models whose solution the lab knows in closed form. dy0/dt = -y1,
 // dy1/dt = y0 turns the start about the origin at unit speed.
 constexpr const char* rotation = "rotation";
+
+void rotation_solution(const State& start, const DoubleDouble& t, DoubleDouble (&y)[N]) {
+  const CosSin turn = cos_sin(t);
+  const DoubleDouble a = double_double(start[0]);
+  const DoubleDouble b = double_double(start[1]);
+  y[0] = a * turn.cos - b * turn.sin;
+  y[1] = a * turn.sin + b * turn.cos;
+}
+
+// dy0/dt = λ y0, dy1/dt = μ y1: each component decays on its own.
+static_assert(stiff_fast_rate == -50 && stiff_slow_rate == -1, "the texts below name the rates");
+void stiff_decay_solution(const State& start, const DoubleDouble& t, DoubleDouble (&y)[N]) {
+  y[0] = exponential(t * stiff_fast_rate) * start[0];
+  y[1] = exponential(t * stiff_slow_rate) * start[1];
+}
 
 constexpr ShippedModel shipped[] = {{"cubic-oscillator", cubic_oscillator_series}};
 
@@ -42,9 +59,25 @@ void prepare_truth(const Model& model, const State& start, double interval, cons
   truth.kind = TruthKind::none;
   truth.start = start;
   truth.reference = nullptr;
+  truth.exact = nullptr;
   char a[max_number_text + 1];
+  if (std::strcmp(model.id, stiff_decay_model.id) == 0) {
+    truth.kind = TruthKind::exact;
+    truth.exact = stiff_decay_solution;
+    char b[max_number_text + 1];
+    general(start[0], a);
+    general(start[1], b);
+    std::snprintf(truth.about, sizeof truth.about,
+                  "the exact solution, y0 = %s·e^(−50t) and y1 = %s·e^(−t), at the exact time n h of each state "
+                  "(e^x to about 30 digits, the lab's own)",
+                  a, b);
+    std::snprintf(truth.plain, sizeof truth.plain, "Errors against the exact solution: y0 = %s·e^(−50t), y1 = %s·e^(−t).",
+                  a, b);
+    return;
+  }
   if (std::strcmp(model.id, rotation) == 0) {
     truth.kind = TruthKind::exact;
+    truth.exact = rotation_solution;
     general(std::sqrt(start[0] * start[0] + start[1] * start[1]), a);
     std::snprintf(truth.about, sizeof truth.about,
                   "the exact solution, the circle of radius %s through the start, "
@@ -92,14 +125,9 @@ void prepare_truth(const Model& model, const State& start, double interval, cons
 
 bool truth_at(const Truth& truth, const DoubleDouble& t, DoubleDouble (&y)[N]) {
   switch (truth.kind) {
-    case TruthKind::exact: {
-      const CosSin turn = cos_sin(t);
-      const DoubleDouble a = double_double(truth.start[0]);
-      const DoubleDouble b = double_double(truth.start[1]);
-      y[0] = a * turn.cos - b * turn.sin;
-      y[1] = a * turn.sin + b * turn.cos;
+    case TruthKind::exact:
+      truth.exact(truth.start, t, y);
       return true;
-    }
     case TruthKind::reference:
       return reference_at(*truth.reference, t, y);
     case TruthKind::none:

@@ -7,15 +7,19 @@
 #include "shipped_reference.hpp"
 
 // What the lab measures a model's runs against, by the model's id: the
-// rotation's exact solution (a closed form), a reference shipped with the
+// exact solution of the rotation or the stiff linear decay (closed forms), a reference shipped with the
 // page for a model without one (shipped_reference.hpp), or nothing, for a
 // model the lab knows no solution of; the page then shows no errors and
 // says so.
 enum class TruthKind { none, exact, reference };
 
+// A model's exact solution from `start` at the exact time t.
+using ExactSolution = void (*)(const State& start, const DoubleDouble& t, DoubleDouble (&y)[N]);
+
 struct Truth {
   TruthKind kind;
   State start;
+  ExactSolution exact;  // for TruthKind::exact
   const ShippedReference* reference;
   // One sentence for the page: what the errors are measured against, or
   // why there are none; all its detail, for "how is this known?".

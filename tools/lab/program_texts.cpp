@@ -14,6 +14,7 @@ const MethodWords methods[] = {
 const ModelWords models[] = {
     {"rotation", "the rotation y0' = −y1, y1' = y0", true},
     {"cubic-oscillator", "the damped cubic oscillator y0' = y1, y1' = −(0.15·y1 + 2·y0 + 0.2·y0³)/0.01", false},
+    {"stiff-decay", "the stiff linear decay y0' = −50·y0, y1' = −y1", false},
 };
 
 template <typename Words, std::size_t count>

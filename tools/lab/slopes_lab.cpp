@@ -83,7 +83,7 @@ bool parse_count(const char* text, long low, long high, long& value) {
 // "75 = 600 × 2⁻³"
 void count_label(const LabModel& lab, int i, char* out, std::size_t size) {
   if (lab.powers[i] == 0) {
-    std::snprintf(out, size, "%ld, %s's own", lab.counts[i], lab.program->name);
+    std::snprintf(out, size, "%ld, %s's own", lab.counts[i], lab.owner);
     return;
   }
   char power[max_superscript_text];
@@ -96,13 +96,12 @@ void print_choices() {
   json.begin_object();
   json.key("models");
   json.begin_array();
-  for (const Program* program : program_list) {
-    if (!program_list.introduces_model(*program)) continue;
-    const LabModel lab = lab_model(*program->model);
+  for (std::size_t m = 0; m < program_list.model_count(); ++m) {
+    const LabModel lab = lab_model(*program_list.model_at(m).model);
     json.begin_object();
     json.field("id", lab.model->id);
     json.field("label", lab.model->label);
-    json.field("program", lab.program->name);
+    json.field("program", lab.program != nullptr ? lab.program->name : "");
     char own[32];
     std::snprintf(own, sizeof own, "%ld", lab.own_steps);
     json.field("steps", own);
@@ -180,9 +179,9 @@ void print_hex(double value) {
 
 void print_reference_grid() {
   for (const ShippedModel* shipped = shipped_models_begin(); shipped != shipped_models_end(); ++shipped) {
-    const Program* program = program_list.first_with_model(shipped->model);
-    if (program == nullptr) continue;
-    const LabModel lab = lab_model(*program->model);
+    ModelEntry entry;
+    if (!program_list.find_model(shipped->model, entry)) continue;
+    const LabModel lab = lab_model(*entry.model);
     const ReferenceGrid grid = reference_grid(lab.interval);
     std::printf("%s", lab.model->id);
     print_hex(lab.plan.y_init[0]);
@@ -193,11 +192,11 @@ void print_reference_grid() {
 }
 
 int reference_check(const char* model, const char* references) {
-  const Program* program = program_list.first_with_model(model);
-  if (program == nullptr) return usage("unknown model");
-  const LabModel lab = lab_model(*program->model);
+  ModelEntry entry;
+  if (!program_list.find_model(model, entry)) return usage("unknown model");
+  const LabModel lab = lab_model(*entry.model);
   Truth truth;
-  prepare_truth(*program->model, lab.plan.y_init, lab.interval, references, truth);
+  prepare_truth(*entry.model, lab.plan.y_init, lab.interval, references, truth);
   if (truth.kind != TruthKind::reference) {
     std::fprintf(stderr, "slopes-lab: %s: no shipped reference: %s\n", model, truth.about);
     return 1;

@@ -58,3 +58,11 @@ void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Comp
     lambda[1] = {half_trace - root, 0};
   }
 }
+
+long least_stable_count(const Method& method, const Model& model, double lambda, long most) {
+  for (long steps = 1; steps <= most; ++steps) {
+    const Complex z = {model.step_for(steps) * lambda, 0};
+    if (stability_at(method, z).where != Region::outside) return steps;
+  }
+  return 0;
+}

@@ -40,3 +40,11 @@ StabilityVerdict stability_at(const Method& method, Complex z);
 // linear model whose entries the differences reproduce, as the rotation's
 // (±i).
 void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Complex (&lambda)[2]);
+
+// The least step count, from 1 up, at which `method` keeps a mode of rate
+// `lambda` (real and negative) from growing: |R(z)| <= 1 for z =
+// model.step_for(steps) * lambda, each z as the runs compute it. As the
+// count grows z moves towards 0 along the negative real axis, where each of
+// these methods' regions is an interval ending at 0, so every larger count
+// keeps it too. 0 where no count up to `most` does.
+long least_stable_count(const Method& method, const Model& model, double lambda, long most);

@@ -1,8 +1,11 @@
 #include "stability_view.hpp"
 
+#include <utility>
+
 #include "harness/number_format.hpp"
 #include "number_texts.hpp"
 #include "program_texts.hpp"
+#include "tools/experiment.hpp"
 #include "tools/hex_float.hpp"
 
 namespace {
@@ -39,6 +42,29 @@ void verdict_text(const StabilityVerdict& v, bool circle, TextBuffer& text) {
   }
 }
 
+// Two real eigenvalues, both negative: decaying modes, each with a step
+// count below which a method makes it grow.
+bool decaying_modes(const Complex (&z)[2]) { return z[0].im == 0 && z[1].im == 0 && z[0].re < 0 && z[1].re < 0; }
+
+// After the verdict at the worse z, for decaying modes: the other z's
+// verdict, and the count from which the method keeps the faster mode, the
+// one of the larger |λ|, from growing.
+void other_mode_text(const LabViewData& d, const Method& method, const StabilityVerdict& other,
+                     const Complex (&lambda)[2], TextBuffer& text) {
+  char z[max_lab_number_text + 1];
+  char factor[max_lab_number_text + 1];
+  text.printf("; at the other z, %s: %s, |R(z)| = %s", all_digits(other.z.re, z),
+              other.where == Region::inside ? "inside" : other.where == Region::on ? "on" : "outside",
+              all_digits(other.factor, factor));
+  const double fastest = lambda[0].re < lambda[1].re ? lambda[0].re : lambda[1].re;
+  const long from = least_stable_count(method, *d.query.model, fastest, max_experiment_steps);
+  if (from == 0) {
+    text.printf("; %s keeps the faster mode from growing at no count up to %ld", method.label, max_experiment_steps);
+  } else {
+    text.printf("; %s is stable from %ld step%s up", method.label, from, from == 1 ? "" : "s");
+  }
+}
+
 }  // namespace
 
 void experiment_z(const LabViewData& d, Complex (&z)[2]) {
@@ -51,6 +77,9 @@ void experiment_z(const LabViewData& d, Complex (&z)[2]) {
 void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
   Complex z[2];
   experiment_z(d, z);
+  Complex lambda[2];
+  linearisation_eigenvalues(d.query.model->rhs, 0, d.lab.plan.y_init, lambda);
+  const bool decaying = decaying_modes(z);
   const bool circle = circle_model(d);
   text.clear();
   char re[max_lab_number_text + 1];
@@ -79,8 +108,8 @@ void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
     const Method& method = *d.query.methods[m];
     if (!stability_known(method)) continue;
     StabilityVerdict v = stability_at(method, z[0]);
-    const StabilityVerdict other = stability_at(method, z[1]);
-    if (other.factor > v.factor) v = other;
+    StabilityVerdict other = stability_at(method, z[1]);
+    if (other.factor > v.factor) std::swap(v, other);
     json.begin_object();
     json.field("method", method.id);
     char hex_re[max_hex_float_text + 1];
@@ -93,6 +122,7 @@ void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
     json.string(text.text(), text.length());
     text.clear();
     verdict_text(v, circle, text);
+    if (decaying) other_mode_text(d, method, other, lambda, text);
     json.key("text");
     json.string(text.text(), text.length());
     json.end_object();

@@ -205,8 +205,10 @@ try {
 
   // Each model at its program's own count, opened as a link: each program's
   // run is its kept "1.txt", and each table row begins with its console row.
+  // A model no program runs (the stiff decay) has its own case below.
   for (const model of models) {
     const programs = list.programs.filter((program) => program.model === model.id);
+    if (programs.length === 0) continue;
     const chosen = programs.map((program) => program.method);
     await open(`#lab?model=${model.id}&methods=${chosen.join(",")}&steps=${model.steps}`);
     await compareWithNative(`${model.id} at its own count`, model.id, chosen, model.steps);
@@ -220,6 +222,29 @@ try {
       check(rows.length === table.length && rows.every((row, i) => table[i].startsWith(row)),
         `${program.name}: the lab's table rows do not begin with its console rows`);
     }
+  }
+
+  // The stiff decay below explicit Euler's bound: at half its own count,
+  // h = 1/15 and z = hλ = -10/3 lie outside |1 + z| <= 1, so y0 flips sign
+  // every step and grows (by 7/3 a step); the page says so, and that the
+  // method is stable from 25 steps up.
+  const stiff = models.find((model) => model.id === "stiff-decay");
+  check(stiff !== undefined && list.models["stiff-decay"]?.program === "-",
+    "the stiff decay is not among the lab's models as a model no program runs");
+  if (stiff) {
+    const half = String(Number(stiff.steps) / 2);
+    await open(`#lab?model=stiff-decay&methods=euler&steps=${half}`);
+    await compareWithNative("explicit Euler on the stiff decay below its bound", "stiff-decay", ["euler"], half);
+    const verdict = await page.$eval('[data-lab-stability][data-lab-method="euler"]', (node) => node.textContent);
+    check(verdict.startsWith("outside: ") && verdict.includes("explicit Euler is stable from 25 steps up"),
+      `explicit Euler on the stiff decay at ${half} steps: the stability verdict reads ${verdict}`);
+    const download = await downloadOf(page, 'a[data-lab-method="euler"]');
+    const y0 = native(slopesRuns, ["experiment", "euler", "stiff-decay", half]).toString().trim().split("\n")
+      .map((row) => Number(row.trim().split(/\s+/)[1]));
+    check(sameBytes(download, native(slopesRuns, ["experiment", "euler", "stiff-decay", half])) &&
+      y0.length === Number(half) + 1 && y0.slice(1).every((y, i) => Math.sign(y) === -Math.sign(y0[i])) &&
+      Math.abs(y0[y0.length - 1]) > 1000 * Math.abs(y0[0]),
+    `explicit Euler on the stiff decay at ${half} steps neither flips sign each step nor grows: ${y0}`);
   }
 
   // Through the controls: every method on the first model at its count x 2^3.
