@@ -9,6 +9,7 @@
 #include "lab_run.hpp"
 #include "lab_view_data.hpp"
 #include "model_truth.hpp"
+#include "plot_window.hpp"
 #include "number_texts.hpp"
 #include "program_texts.hpp"
 #include "run_table.hpp"
@@ -263,6 +264,50 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
   json.end_array();
   json.end_object();
   return !cut_short;
+}
+
+bool write_zoomed_view(const char* query_text, const char* id, const char* window_text, const char* move_text,
+                       PlotSize size, const char* references, std::FILE* out) {
+  JsonOut json(out);
+  LabQuery query;
+  QueryProblem problem;
+  json.begin_object();
+  if (!parse_lab_query(query_text, query, problem)) {
+    write_lab_problem(json, problem.field, problem.message);
+    return true;
+  }
+  WindowProblem wrong;
+  if (!zoomable_plot(id)) {
+    write_lab_problem(json, "zoom", "zoom: only the phase plane and y0 and y1 against t zoom");
+    return true;
+  }
+  bool whole = false;
+  PlotWindow from;
+  WindowMove move;
+  if (!parse_plot_window(window_text, whole, from, wrong) || !parse_window_move(move_text, move, wrong)) {
+    write_lab_problem(json, "zoom", wrong.message);
+    return true;
+  }
+  // The same states as the view's, so that the whole window is its plot.
+  int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
+  if (samples < 2) samples = 2;
+  if (const char* why = prepare(query, samples, references)) {
+    write_lab_problem(json, "link", why);
+    return true;
+  }
+  prepare_curves(data.experiments[0].plan.h, samples);
+  bool one_scale;
+  PlotWindow whole_window;
+  whole_plot_window(data, size, id, whole_window, one_scale);
+  PlotWindow to;
+  if (!move_plot_window(whole ? whole_window : from, move, frame_pixels(size), one_scale, to, wrong)) {
+    write_lab_problem(json, "zoom", wrong.message);
+    return true;
+  }
+  json.key("plot");
+  write_zoomed_plot(json, data, size, id, to);
+  json.end_object();
+  return true;
 }
 
 bool write_run_table(const char* method, const char* model, long steps, const char* references, std::FILE* out) {
