@@ -169,12 +169,15 @@ void alt_window(const PlotWindow* window, const char* x_name, const char* y_name
 }
 
 // A plot over the window given, or over the whole run where none is.
-void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, const PlotWindow* window = nullptr) {
+// `whole_one_scale`: whether the whole view keeps one scale, which a
+// zoomed plot keeps whatever states it is drawn from.
+void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, const PlotWindow* window = nullptr,
+                bool whole_one_scale = false) {
   const LabQuery& query = d.query;
   Range x;
   Range y;
   phase_ranges(d, x, y);
-  const bool one_scale = shares_a_scale(x, y);
+  const bool one_scale = window != nullptr ? whole_one_scale : shares_a_scale(x, y);
   PlotWriter plot(json, "phase",
                   one_scale ? fitting(size, "phase plane: y1 against y0, one scale", "phase plane, one scale")
                             : fitting(size, "phase plane: y1 against y0, scales differ", "phase plane, scales differ"),
@@ -659,18 +662,11 @@ void whole_plot_window(const LabViewData& data, PlotSize size, const char* id, P
 }
 
 void write_zoomed_plot(JsonOut& json, const LabViewData& data, PlotSize size, const char* id,
-                       const PlotWindow& window) {
-  PlotWindow whole;
-  bool one_scale;
-  whole_plot_window(data, size, id, whole, one_scale);
-  // The whole window is the view's own plot, byte for byte.
-  const bool is_whole = window.x_lo == whole.x_lo && window.x_hi == whole.x_hi && window.y_lo == whole.y_lo &&
-                        window.y_hi == whole.y_hi;
-  const PlotWindow* over = is_whole ? nullptr : &window;
+                       const PlotWindow* window, bool one_scale) {
   if (std::strcmp(id, "phase") == 0) {
-    phase_plot(json, data, size, over);
+    phase_plot(json, data, size, window, one_scale);
   } else {
-    component_plot(json, data, size, id[1] == '0' ? 0 : 1, over);
+    component_plot(json, data, size, id[1] == '0' ? 0 : 1, window);
   }
 }
 

@@ -19,10 +19,11 @@ bool zoomable_plot(const char* id);
 // The window the view shows plot `id` over (its axes' bounds), and
 // whether its axes keep one scale.
 void whole_plot_window(const LabViewData& data, PlotSize size, const char* id, PlotWindow& window, bool& one_scale);
-// Plot `id` over `window`, its lines cut at the frame; over the whole
-// window, the view's own plot. One JSON object.
+// Plot `id` over `window`, its lines cut at the frame, its scales one
+// where the whole view's are (`one_scale`, as whole_plot_window says);
+// with no window, the view's own plot. One JSON object.
 void write_zoomed_plot(JsonOut& json, const LabViewData& data, PlotSize size, const char* id,
-                       const PlotWindow& window);
+                       const PlotWindow* window, bool one_scale);
 
 // A program's own run, one method, as its panel shows it: where the
 // model's exact solution is a circle, the phase plane with that circle and

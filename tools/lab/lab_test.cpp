@@ -784,6 +784,42 @@ TEST(PlotZoom, AWindowHasItsOwnAxesAndLinesCutAtItsFrame) {
   }
 }
 
+// Zoomed in on a part of the run, y0 against t draws a state a pixel
+// there, not the few of the whole view's one a pixel of the whole run;
+// the phase plane, every state up to as many as the lab keeps.
+TEST(PlotZoom, AZoomedPlotDrawsTheStatesOfItsWindow) {
+  const char* query = "model=rotation&methods=euler&steps=4800";
+  const PlotSize size{440, 340};
+  const std::string view = view_of(query, size);
+  bool whole;
+  PlotWindow all;
+  WindowProblem problem;
+  const std::size_t y0 = view.find("{\"id\":\"y0\"");
+  ASSERT_TRUE(parse_plot_window(string_field(view, "window", y0).c_str(), whole, all, problem));
+  const auto points_of = [](const std::string& json, const char* colour, std::size_t from) {
+    const std::string path = std::string("\"kind\":\"path\",\"colour\":\"") + colour + "\"";
+    return array_field(json, "points", json.find(path, from)).size() / 2;
+  };
+  const double quarter = (all.x_hi - all.x_lo) / 4;
+  const PlotWindow middle = {all.x_lo + 1.5 * quarter, all.x_hi - 1.5 * quarter, all.y_lo, all.y_hi};
+  char text[max_window_text + 1];
+  format_plot_window(middle, text);
+  const std::string zoomed = zoomed_of(query, "y0", text, "none", size);
+  const std::size_t frame = static_cast<std::size_t>(frame_width(size));
+  EXPECT_EQ(points_of(view, "euler", y0), frame);
+  EXPECT_GE(points_of(zoomed, "euler", 0), frame - 2);
+  EXPECT_LE(points_of(zoomed, "euler", 0), frame + 2);
+  // About the circle's right, where about a fifth of it is in view (the
+  // spiral's start and end, a line each): more states there than the
+  // whole view draws of the whole circle.
+  const std::string phase = zoomed_of(query, "phase", "whole", "in:400,164", size);
+  std::size_t drawn = 0;
+  for (std::size_t at = phase.find("\"colour\":\"euler\""); at != std::string::npos;
+       at = phase.find("\"colour\":\"euler\"", at + 1))
+    drawn += points_of(phase, "euler", at - 16);
+  EXPECT_GT(drawn, frame) << phase.substr(0, 400);
+}
+
 // A window or move that cannot be is named, and nothing is drawn.
 TEST(PlotZoom, AWindowThatCannotBeIsNamed) {
   const char* query = "model=rotation&methods=euler&steps=600";

@@ -85,15 +85,17 @@ void run_heading(const Method& method, const ConvergenceRow& end, const LabRun& 
 }
 
 // The truth at each sampled state, and along the run at as many evenly
-// spaced times.
-void prepare_curves(double h, int count) {
+// spaced times; with `from` and `to`, at times from from h to to h only.
+void prepare_curves(double h, int count, long from = 0, long to = -1) {
   const Truth& truth = data.truth;
   for (int i = 0; i < data.picks.sample_count; ++i)
     data.sample_known[i] = truth_at(truth, exact_time(data.picks.samples[i], h), data.sample_truth[i]);
   data.curve_count = 0;
-  const DoubleDouble end = exact_time(data.query.steps, h);
+  const DoubleDouble end = exact_time(to < 0 ? data.query.steps : to, h);
+  const DoubleDouble start = exact_time(from, h);
   for (int i = 0; i < count; ++i) {
-    const DoubleDouble t = (end * static_cast<double>(i)) / static_cast<double>(count - 1);
+    const DoubleDouble t = from == 0 ? (end * static_cast<double>(i)) / static_cast<double>(count - 1)
+                                     : start + ((end - start) * static_cast<double>(i)) / static_cast<double>(count - 1);
     DoubleDouble y[N];
     if (!truth_at(truth, t, y)) continue;
     data.curve_time[data.curve_count] = t.hi + t.lo;
@@ -304,8 +306,32 @@ bool write_zoomed_view(const char* query_text, const char* id, const char* windo
     write_lab_problem(json, "zoom", wrong.message);
     return true;
   }
+  // The whole window is the view's own plot, byte for byte; a zoomed one
+  // is drawn from states of its own: on the phase plane as many as the
+  // lab keeps, over the whole run; against t, one a pixel of the part of
+  // the run the window's t spans, a step beyond it each way.
+  const bool is_whole = to.x_lo == whole_window.x_lo && to.x_hi == whole_window.x_hi &&
+                        to.y_lo == whole_window.y_lo && to.y_hi == whole_window.y_hi;
+  if (!is_whole) {
+    const double h = data.experiments[0].plan.h;
+    long from_n = 0;
+    long to_n = query.steps;
+    int count = max_samples;
+    if (std::strcmp(id, "phase") != 0) {
+      count = samples;
+      const double first = std::floor(to.x_lo / h) - 2;
+      const double last = std::ceil(to.x_hi / h) + 2;
+      from_n = first <= 0 ? 0 : first >= static_cast<double>(query.steps) ? query.steps : static_cast<long>(first);
+      to_n = last <= static_cast<double>(from_n) ? from_n
+             : last >= static_cast<double>(query.steps) ? query.steps
+                                                        : static_cast<long>(last);
+    }
+    pick_states_between(query.steps, from_n, to_n, count, data.lab.plan.block_count, data.picks);
+    for (int m = 0; m < query.method_count; ++m) run_lab(data.experiments[m], data.picks, data.runs[m]);
+    prepare_curves(h, count, from_n, to_n);
+  }
   json.key("plot");
-  write_zoomed_plot(json, data, size, id, to);
+  write_zoomed_plot(json, data, size, id, is_whole ? nullptr : &to, one_scale);
   json.end_object();
   return true;
 }
