@@ -162,6 +162,7 @@ export class PlotZoom {
     this.busy = true;
     document.body.dataset.labZoomReady = "0";
     this.area.dataset.labMove = move;
+    performance.mark("lab-zoom-asked");
     try {
       const answer = await this.ask(from, move);
       if (answer === null) return;
@@ -170,6 +171,7 @@ export class PlotZoom {
       } else {
         this.say("");
         this.show(answer.plot);
+        performance.mark("lab-zoom-drawn");
       }
     } catch (error) {
       if (String(error.message || error) !== "dropped") this.say(`The plot could not zoom: ${error.message || error}`);

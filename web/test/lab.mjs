@@ -275,9 +275,17 @@ try {
       for (const [key, step] of [["+", "in"], ["ArrowLeft", "left"], ["ArrowUp", "up"], ["-", "out"]]) {
         await page.focus(area(id));
         await notZoomReady();
+        await page.evaluate(() => performance.clearMarks());
         await page.keyboard.press(key);
         await zoomReady();
         last = await expectShown(`the key ${key}`, id, zoomNatively(full, last.window, step).plot);
+        if (key === "+") {
+          // A benchmark, asserted by nothing: from the key to the plot drawn.
+          const marks = Object.fromEntries(await page.evaluate(() =>
+            performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime])));
+          benchmarks.push(`zoom in on ${id} by key to the plot drawn, ${chosen.length} methods, ${steps} steps ` +
+            `(${model}): ${(marks["lab-zoom-drawn"] - marks["lab-zoom-asked"]).toFixed(0)} ms`);
+        }
       }
       // A plot saved shows the window as drawn: its labels, its text.
       const selector = `a[data-lab-export="svg"][data-lab-plot="${id}"]`;
