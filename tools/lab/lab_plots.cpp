@@ -168,10 +168,11 @@ void alt_window(const PlotWindow* window, const char* x_name, const char* y_name
   alt.printf("to %s (reset shows the whole run). ", general(window->y_hi, b));
 }
 
-// A plot over the window given, or over the whole run where none is.
+// A plot over the window given, or over the whole run where none is;
+// `zooms`: one the lab's view lets zoom (a program's panel does not).
 // `whole_one_scale`: whether the whole view keeps one scale, which a
 // zoomed plot keeps whatever states it is drawn from.
-void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, const PlotWindow* window = nullptr,
+void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool zooms, const PlotWindow* window = nullptr,
                 bool whole_one_scale = false) {
   const LabQuery& query = d.query;
   Range x;
@@ -189,7 +190,7 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, const PlotWi
   } else {
     phase_axes(x, y, size, x_axis, y_axis);
   }
-  plot.zoomable(window != nullptr);
+  if (zooms) plot.zoomable(window != nullptr);
   plot.set_axes(x_axis, y_axis, "y0", "y1");
   // The direction field behind the runs: the model's own right-hand side
   // at t = 0 (both models are autonomous) on a grid of about one mark per
@@ -539,7 +540,7 @@ void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
 
 void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
   if (on_circle(data)) {
-    phase_plot(json, data, size);
+    phase_plot(json, data, size, false);
     radius_plot(json, data, size);
   } else {
     two_axis_plot(json, data, size);
@@ -664,14 +665,14 @@ void whole_plot_window(const LabViewData& data, PlotSize size, const char* id, P
 void write_zoomed_plot(JsonOut& json, const LabViewData& data, PlotSize size, const char* id,
                        const PlotWindow* window, bool one_scale) {
   if (std::strcmp(id, "phase") == 0) {
-    phase_plot(json, data, size, window, one_scale);
+    phase_plot(json, data, size, true, window, one_scale);
   } else {
     component_plot(json, data, size, id[1] == '0' ? 0 : 1, window);
   }
 }
 
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
-  phase_plot(json, data, size);
+  phase_plot(json, data, size, true);
   component_plot(json, data, size, 0);
   component_plot(json, data, size, 1);
   if (data.truth.kind != TruthKind::none) {

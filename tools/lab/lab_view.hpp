@@ -24,7 +24,7 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
 // `window` (plot_window.hpp: "whole" or the window the page was given
 // with the plot), as one JSON object {"plot": plot.hpp's object} or
 // {"problem": {"field", "message"}}, the field "zoom" for a window, a move
-// or a plot that cannot be. False where a text did not fit.
+// or a plot that cannot be. True: whatever is wrong is in the JSON.
 bool write_zoomed_view(const char* query_text, const char* id, const char* window, const char* move, PlotSize size,
                        const char* references, std::FILE* out);
 
