@@ -43,16 +43,18 @@ export class PlotZoom {
     this.area.labPlot = whole;
     this.area.append(this.canvas, this.box);
     this.controls = element("p", { class: "lab-zoom" });
-    const button = (move, words, label) => {
+    // Each button's name begins with its visible words, for whoever
+    // speaks to the page, and names its plot.
+    const button = (move, words) => {
       const node = element("button", { type: "button", "data-lab-zoom": move, "data-lab-plot": id,
-        "aria-label": `${label} the plot "${whole.title}"` }, words);
+        "aria-label": `${words}: the plot "${whole.title}"` }, words);
       node.addEventListener("click", () => (move === "reset" ? this.reset() : this.move(move)));
       return node;
     };
     this.message = element("span", { class: "lab-error", role: "alert", id: `lab-error-zoom-${id}` });
     this.area.setAttribute("aria-describedby", this.message.id);
-    this.controls.append(button("in", "zoom in (+)", "zoom into"), " ", button("out", "zoom out (−)", "zoom out of"),
-      " ", button("reset", "reset", "show the whole of"), " ", this.message);
+    this.controls.append(button("in", "zoom in (+)"), " ", button("out", "zoom out (−)"), " ",
+      button("reset", "reset"), " ", this.message);
     this.listen();
   }
 

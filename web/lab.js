@@ -527,7 +527,10 @@ class Lab {
         if (shown.plot.items.some((item) => item.colour === "field")) shown.redraw();
       }
     });
-    results.append(fieldLabel, plots);
+    const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
+      "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +
+      "keys to pan, 0 to reset; or use the buttons under it.");
+    results.append(fieldLabel, zoomHint, plots);
     const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
       "step through the runs, slope by slope");
     stepOpen.addEventListener("click", () => this.openStep("0"));
