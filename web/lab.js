@@ -9,6 +9,7 @@
 // it and says whether this run gave the same bytes as the link.
 import { fileBytes, fileJson, startWorker } from "./assets.js";
 import { colourOf, drawPlot, plotSvg } from "./lab-plot.js";
+import { PlotZoom } from "./lab-zoom.js";
 import { plotSizeFor } from "./plot-size.js";
 import { layOutTable } from "./table-text.js";
 
@@ -256,8 +257,12 @@ class Lab {
     this.clearErrors();
     // The step view's part of an address is the page's; the module reads
     // the experiment's query alone.
-    const { query, step } = splitStepView(address);
+    const { query: experiment, zooms } = splitZoom(address);
+    const { query, step } = splitStepView(experiment);
     this.stepPart = "";
+    this.baseAddress = undefined;
+    this.zoomParts = {};
+    this.zooms = {};
     const shownLink = this.link.value;
     this.link.value = "";
     this.status.textContent = "Running…";
@@ -296,6 +301,18 @@ class Lab {
     performance.mark("lab-plots-drawn");
     this.status.textContent = "Writing each run's 1.txt…";
     if (from !== "link" || Object.keys(linkHashes).length === 0) this.setAddress(view.query);
+    else this.baseAddress = query;
+    // The windows the address gives its plots, each checked by the module.
+    for (const [id, window] of Object.entries(zooms)) {
+      if (this.zooms[id]) {
+        await this.zooms[id].open(window);
+      } else {
+        const { json } = await this.worker.ask("json", ["zoom", view.query, id, window, "none", plotSize.width,
+          plotSize.height]).catch(() => ({ json: {} }));
+        if (json.problem) this.showProblem("link", json.problem.message);
+      }
+      if (!current()) return;
+    }
     const hashes = {};
     try {
       for (const run of runs) {
@@ -317,7 +334,8 @@ class Lab {
 
   setAddress(query) {
     this.baseAddress = query;
-    this.shownAddress = `${query}${this.stepPart}`;
+    const zoomPart = Object.entries(this.zoomParts || {}).map(([id, window]) => `&zoom-${id}=${window}`).join("");
+    this.shownAddress = `${query}${zoomPart}${this.stepPart}`;
     history.replaceState(null, "", `#lab?${this.shownAddress}`);
   }
 
@@ -457,27 +475,62 @@ class Lab {
     const fieldLabel = element("label", { class: "lab-field" });
     fieldLabel.append(fieldBox, " direction field in the phase plane (the slopes (y0′, y1′) of the model)");
     const plots = element("div", { class: "lab-plots" });
-    const canvases = view.plots.map((plot) => drawPlot(plot, this.colours, { field: fieldBox.checked }));
-    canvases.forEach((canvas, i) => {
-      const figure = element("figure", { class: "lab-figure" });
-      figure.append(canvas, this.exportLinks(view, view.plots[i], () => fieldBox.checked));
-      plots.append(figure);
-    });
-    fieldBox.addEventListener("change", () => {
-      this.showField = fieldBox.checked;
-      // A figure saved from now on shows the plot as it is now.
-      for (const link of plots.querySelectorAll("a[data-lab-export]")) {
+    const draw = (plot) => drawPlot(plot, this.colours, { field: fieldBox.checked });
+    // A figure saved from now on shows the plot as it is now.
+    const unready = (node) => {
+      for (const link of node.querySelectorAll("a[data-lab-export]")) {
         link.dataset.ready = "0";
         link.href = "#";
       }
-      view.plots.forEach((plot, i) => {
-        if (!plot.items.some((item) => item.colour === "field")) return;
-        const redrawn = drawPlot(plot, this.colours, { field: fieldBox.checked });
-        canvases[i].replaceWith(redrawn);
-        canvases[i] = redrawn;
-      });
+    };
+    // Each plot as shown, and how to draw it anew: a plot that zooms
+    // (lab-zoom.js) shows the window it was last moved to.
+    const figures = view.plots.map((whole) => {
+      const figure = element("figure", { class: "lab-figure" });
+      const shown = { plot: whole };
+      if (whole.window) {
+        const generation = this.generation;
+        const zoom = new PlotZoom({ whole, draw,
+          ask: async (window, move) => {
+            const size = [String(whole.width), String(whole.height)];
+            const { json } = await this.worker.ask("json", ["zoom", view.query, whole.id, window, move, ...size]);
+            return generation === this.generation ? json : null;
+          },
+          changed: (plot) => {
+            shown.plot = plot;
+            unready(figure);
+            // The address holds each zoomed plot's window.
+            if (plot.zoomed) this.zoomParts[whole.id] = plot.window;
+            else delete this.zoomParts[whole.id];
+            if (this.baseAddress !== undefined) this.setAddress(this.baseAddress);
+          } });
+        this.zooms[whole.id] = zoom;
+        shown.redraw = () => zoom.redraw();
+        figure.append(zoom.area, zoom.controls);
+      } else {
+        let canvas = draw(whole);
+        shown.redraw = () => {
+          const redrawn = draw(whole);
+          canvas.replaceWith(redrawn);
+          canvas = redrawn;
+        };
+        figure.append(canvas);
+      }
+      figure.append(this.exportLinks(view, whole, () => shown.plot, () => fieldBox.checked));
+      plots.append(figure);
+      return shown;
     });
-    results.append(fieldLabel, plots);
+    fieldBox.addEventListener("change", () => {
+      this.showField = fieldBox.checked;
+      unready(plots);
+      for (const shown of figures) {
+        if (shown.plot.items.some((item) => item.colour === "field")) shown.redraw();
+      }
+    });
+    const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
+      "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +
+      "keys to pan, 0 to reset; or use the buttons under it.");
+    results.append(fieldLabel, zoomHint, plots);
     const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
       "step through the runs, slope by slope");
     stepOpen.addEventListener("click", () => this.openStep("0"));
@@ -531,14 +584,15 @@ class Lab {
   // "PNG · SVG" under a plot: the PNG at twice the plot's pixels (for a
   // slide or a projector), the SVG item for item; each made when it is
   // first asked for, and named after the experiment and the plot.
-  exportLinks(view, plot, field) {
+  // `shown()`: the plot as it is shown now, zoomed or not.
+  exportLinks(view, plot, shown, field) {
     const links = element("p", { class: "lab-export" });
     const name = `${view.model}-${view.steps}-${plot.id}`;
     const make = {
       png: () => new Promise((resolve) => {
-        drawPlot(plot, this.colours, { field: field(), scale: 2 }).toBlob(resolve, "image/png");
+        drawPlot(shown(), this.colours, { field: field(), scale: 2 }).toBlob(resolve, "image/png");
       }),
-      svg: async () => new Blob([plotSvg(plot, this.colours, { field: field() })], { type: "image/svg+xml" }),
+      svg: async () => new Blob([plotSvg(shown(), this.colours, { field: field() })], { type: "image/svg+xml" }),
     };
     for (const kind of ["png", "svg"]) {
       const link = element("a", { href: "#", download: `${name}.${kind}`, "data-lab-export": kind,
@@ -593,6 +647,18 @@ class Lab {
     }
     return sha256;
   }
+}
+
+// An address without its zoomed plots' windows, and those windows by
+// plot: "model=…&zoom-phase=0x1p+0,…" gives {phase: "0x1p+0,…"}.
+function splitZoom(address) {
+  const zooms = {};
+  const rest = address.split("&").filter((part) => {
+    const zoom = /^zoom-([^=]*)=(.*)$/.exec(part);
+    if (zoom) zooms[decodeURIComponent(zoom[1])] = decodeURIComponent(zoom[2]);
+    return zoom === null;
+  });
+  return { query: rest.join("&"), zooms };
 }
 
 // The experiment in the address, or null where it holds none.

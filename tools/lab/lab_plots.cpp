@@ -6,6 +6,7 @@
 
 #include "harness/number_format.hpp"
 #include "number_texts.hpp"
+#include "plot_window.hpp"
 #include "program_texts.hpp"
 #include "stability_view.hpp"
 #include "text_buffer.hpp"
@@ -141,11 +142,9 @@ const char* const* colour_keys(const LabQuery& query, const char* extra) {
   return keys;
 }
 
-void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
-  const LabQuery& query = d.query;
-  Range x;
-  Range y;
-  for (int m = 0; m < query.method_count; ++m) {
+// The phase plane's ranges: every run's states shown and the truth's.
+void phase_ranges(const LabViewData& d, Range& x, Range& y) {
+  for (int m = 0; m < d.query.method_count; ++m) {
     for (int i = 0; i < d.picks.sample_count; ++i) {
       x.take(d.runs[m].samples[i].y[0]);
       y.take(d.runs[m].samples[i].y[1]);
@@ -155,14 +154,43 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     x.take(d.curve[i][0]);
     y.take(d.curve[i][1]);
   }
-  const bool one_scale = shares_a_scale(x, y);
+}
+
+// "Zoomed in to y0 from -10 to 10 and y1 from 0 to 20 (reset shows the
+// whole run). " before a zoomed plot's text alternative.
+void alt_window(const PlotWindow* window, const char* x_name, const char* y_name) {
+  if (window == nullptr) return;
+  char a[max_number_text + 1];
+  char b[max_number_text + 1];
+  alt.printf("Zoomed in to %s from %s ", x_name, general(window->x_lo, a));
+  alt.printf("to %s ", general(window->x_hi, b));
+  alt.printf("and %s from %s ", y_name, general(window->y_lo, a));
+  alt.printf("to %s (reset shows the whole run). ", general(window->y_hi, b));
+}
+
+// A plot over the window given, or over the whole run where none is;
+// `zooms`: one the lab's view lets zoom (a program's panel does not).
+// `whole_one_scale`: whether the whole view keeps one scale, which a
+// zoomed plot keeps whatever states it is drawn from.
+void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool zooms, const PlotWindow* window = nullptr,
+                bool whole_one_scale = false) {
+  const LabQuery& query = d.query;
+  Range x;
+  Range y;
+  phase_ranges(d, x, y);
+  const bool one_scale = window != nullptr ? whole_one_scale : shares_a_scale(x, y);
   PlotWriter plot(json, "phase",
                   one_scale ? fitting(size, "phase plane: y1 against y0, one scale", "phase plane, one scale")
                             : fitting(size, "phase plane: y1 against y0, scales differ", "phase plane, scales differ"),
                   size, colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
   Axis x_axis;
   Axis y_axis;
-  phase_axes(x, y, size, x_axis, y_axis);
+  if (window != nullptr) {
+    window_axes(*window, one_scale, size, x_axis, y_axis);
+  } else {
+    phase_axes(x, y, size, x_axis, y_axis);
+  }
+  if (zooms) plot.zoomable(window != nullptr);
   plot.set_axes(x_axis, y_axis, "y0", "y1");
   // The direction field behind the runs: the model's own right-hand side
   // at t = 0 (both models are autonomous) on a grid of about one mark per
@@ -190,6 +218,7 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve[i][0], d.curve[i][1]);
   plot.end_line();
   alt.clear();
+  alt_window(window, "y0", "y1");
   alt.append(one_scale ? "Phase plane, y1 against y0 on one scale," : "Phase plane, y1 against y0 on scales that differ,");
   alt_span(d);
   alt.append(". ");
@@ -216,11 +245,12 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   plot.finish(alt.text());
 }
 
-void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
-  const LabQuery& query = d.query;
+// y_k against t over the whole run: t from 0 to its end, y_k's range
+// grown by a twentieth each way.
+void component_axes(const LabViewData& d, int k, Axis& t_axis, Axis& y_axis) {
   Range t;
   Range y;
-  for (int m = 0; m < query.method_count; ++m) {
+  for (int m = 0; m < d.query.method_count; ++m) {
     for (int i = 0; i < d.picks.sample_count; ++i) {
       t.take(d.runs[m].samples[i].t);
       y.take(d.runs[m].samples[i].y[k]);
@@ -228,10 +258,24 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   }
   for (int i = 0; i < d.curve_count; ++i) y.take(d.curve[i][k]);
   t.take(0);
+  t_axis = linear_axis(t.lo, t.hi, 0);
+  y_axis = linear_axis(y.lo, y.hi, 0.05);
+}
+
+void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k, const PlotWindow* window = nullptr) {
+  const LabQuery& query = d.query;
   const char* id = k == 0 ? "y0" : "y1";
   PlotWriter plot(json, id, k == 0 ? "y0 against t" : "y1 against t", size,
                   colour_keys(query, d.curve_count > 0 ? "exact" : nullptr));
-  plot.set_axes(linear_axis(t.lo, t.hi, 0), linear_axis(y.lo, y.hi, 0.05), "t", id);
+  Axis t_axis;
+  Axis y_axis;
+  if (window != nullptr) {
+    window_axes(*window, false, size, t_axis, y_axis);
+  } else {
+    component_axes(d, k, t_axis, y_axis);
+  }
+  plot.zoomable(window != nullptr);
+  plot.set_axes(t_axis, y_axis, "t", id);
   const DrawingOrder order(query);
   for (int drawn = 0; drawn < order.count; ++drawn) {
     const int m = order.methods[drawn];
@@ -243,6 +287,7 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k) {
   for (int i = 0; i < d.curve_count; ++i) plot.point(d.curve_time[i], d.curve[i][k]);
   plot.end_line();
   alt.clear();
+  alt_window(window, "t", id);
   alt.printf("%s against t,", id);
   alt_span(d);
   alt.append(". ");
@@ -495,7 +540,7 @@ void two_axis_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
 
 void write_program_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
   if (on_circle(data)) {
-    phase_plot(json, data, size);
+    phase_plot(json, data, size, false);
     radius_plot(json, data, size);
   } else {
     two_axis_plot(json, data, size);
@@ -601,8 +646,37 @@ void stability_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   plot.finish(alt.text());
 }
 
+bool zoomable_plot(const char* id) {
+  return std::strcmp(id, "phase") == 0 || std::strcmp(id, "y0") == 0 || std::strcmp(id, "y1") == 0;
+}
+
+void whole_plot_window(const LabViewData& data, PlotSize size, const char* id, PlotWindow& window, bool& one_scale) {
+  Axis x_axis;
+  Axis y_axis;
+  one_scale = false;
+  if (std::strcmp(id, "phase") == 0) {
+    Range x;
+    Range y;
+    phase_ranges(data, x, y);
+    one_scale = shares_a_scale(x, y);
+    phase_axes(x, y, size, x_axis, y_axis);
+  } else {
+    component_axes(data, id[1] == '0' ? 0 : 1, x_axis, y_axis);
+  }
+  window = {x_axis.lo, x_axis.hi, y_axis.lo, y_axis.hi};
+}
+
+void write_zoomed_plot(JsonOut& json, const LabViewData& data, PlotSize size, const char* id,
+                       const PlotWindow* window, bool one_scale) {
+  if (std::strcmp(id, "phase") == 0) {
+    phase_plot(json, data, size, true, window, one_scale);
+  } else {
+    component_plot(json, data, size, id[1] == '0' ? 0 : 1, window);
+  }
+}
+
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
-  phase_plot(json, data, size);
+  phase_plot(json, data, size, true);
   component_plot(json, data, size, 0);
   component_plot(json, data, size, 1);
   if (data.truth.kind != TruthKind::none) {

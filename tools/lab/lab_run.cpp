@@ -16,6 +16,18 @@ void pick_states(long steps, int samples, int blocks, StatePicks& picks) {
   }
 }
 
+void pick_states_between(long steps, long from, long to, int samples, int blocks, StatePicks& picks) {
+  pick_states(steps, samples, blocks, picks);
+  int n = 0;
+  if (from > 0) picks.samples[n++] = 0;
+  const long long span = to - from;
+  long long count = span + 1 < samples - n ? span + 1 : samples - n;
+  if (count < 1) count = 1;
+  for (long long i = 0; i < count; ++i)
+    picks.samples[n++] = static_cast<long>(from + (count == 1 ? 0 : i * span / (count - 1)));
+  picks.sample_count = n;
+}
+
 void run_lab(const Experiment& experiment, const StatePicks& picks, LabRun& run) {
   int sample = 0;
   int row = 0;

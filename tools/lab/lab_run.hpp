@@ -32,6 +32,10 @@ struct StatePicks {
 // count: exact where blocks divides the count, the nearest (half up)
 // otherwise, each once.
 void pick_states(long steps, int samples, int blocks, StatePicks& picks);
+// The same, but with the samples after state 0 evenly spread over
+// from ... to (0 <= from <= to <= steps): the states a plot zoomed in on
+// that part of the run draws, one per pixel of it.
+void pick_states_between(long steps, long from, long to, int samples, int blocks, StatePicks& picks);
 
 struct LabRun {
   LabState samples[max_samples];

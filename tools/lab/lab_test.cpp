@@ -33,6 +33,7 @@
 #include "model_truth.hpp"
 #include "number_texts.hpp"
 #include "plot.hpp"
+#include "plot_window.hpp"
 #include "run_table.hpp"
 #include "stability.hpp"
 #include "step_view.hpp"
@@ -691,6 +692,237 @@ TEST(StepView, StagesWhereTheyAreTakenAndAnNOutsideTheRunRefused) {
     EXPECT_EQ(json.rfind("{\"problem\":{\"field\":\"n\",\"message\":\"n: '", 0), 0u) << n << ": " << json;
     EXPECT_NE(json.find("a whole number from 0 to 11"), std::string::npos) << json;
   }
+}
+
+// One plot of a view zoomed, as the page gets it.
+std::string zoomed_of(const char* query, const char* id, const char* window, const char* move, PlotSize size) {
+  std::FILE* out = std::tmpfile();
+  EXPECT_TRUE(write_zoomed_view(query, id, window, move, size, "/nonexistent", out)) << query;
+  const std::string json = read_back(out);
+  return json;
+}
+
+// The string value of the first "key":"..." from `from` on.
+std::string string_field(const std::string& json, const char* key, std::size_t from = 0) {
+  const std::string quoted = std::string("\"") + key + "\":\"";
+  const std::size_t at = json.find(quoted, from);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + quoted.size();
+  return json.substr(begin, json.find('"', begin) - begin);
+}
+
+// The numbers of the first "key":[...] from `from` on.
+std::vector<double> array_field(const std::string& json, const char* key, std::size_t from = 0) {
+  const std::string quoted = std::string("\"") + key + "\":[";
+  std::vector<double> values;
+  const std::size_t at = json.find(quoted, from);
+  if (at == std::string::npos) return values;
+  const char* p = json.c_str() + at + quoted.size();
+  while (*p != ']') {
+    char* end = nullptr;
+    values.push_back(std::strtod(p, &end));
+    p = *end == ',' ? end + 1 : end;
+  }
+  return values;
+}
+
+// A zoomed plot shows its window and nothing outside it: its axes' bounds
+// are the window the move makes, every tick label is the decimal of a
+// value inside it written where that value lies, and every line is cut
+// at the frame. The whole window is the view's own plot, byte for byte.
+TEST(PlotZoom, AWindowHasItsOwnAxesAndLinesCutAtItsFrame) {
+  const char* rotation = "model=rotation&methods=euler,modified-euler,runge-kutta&steps=4800";
+  const char* cubic = "model=cubic-oscillator&methods=euler,runge-kutta&steps=200";
+  const PlotSize size{440, 340};
+  const struct {
+    const char* query;
+    const char* id;
+    const char* move;
+    bool one_scale;
+  } cases[] = {
+      // A box from the top left of the circle's frame, on one scale.
+      {rotation, "phase", "box:120,60,220,200", true},
+      // A corner given last, and a box reaching beyond the frame: cut to it.
+      {rotation, "phase", "box:400,330,300,150", true},
+      {rotation, "y0", "box:150,40,260,250", false},
+      {rotation, "y1", "in:300,100", false},
+      {cubic, "phase", "box:100,50,300,120", false},
+      {cubic, "y0", "in", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.move + " of " + c.query);
+    const std::string json = zoomed_of(c.query, c.id, "whole", c.move, size);
+    ASSERT_EQ(json.rfind("{\"plot\":{", 0), 0u) << json.substr(0, 300);
+    EXPECT_NE(json.find("\"zoomed\":true"), std::string::npos);
+    EXPECT_NE(json.find("\"alt\":\"Zoomed in to "), std::string::npos);
+    bool whole;
+    PlotWindow w;
+    WindowProblem problem;
+    ASSERT_TRUE(parse_plot_window(string_field(json, "window").c_str(), whole, w, problem)) << problem.message;
+    // Narrower than the whole view, inside it.
+    const std::string view = view_of(c.query, size);
+    PlotWindow all;
+    ASSERT_TRUE(parse_plot_window(string_field(view, "window", view.find("\"id\":\"" + std::string(c.id) + "\"")).c_str(),
+                                  whole, all, problem));
+    EXPECT_TRUE(w.x_hi - w.x_lo < all.x_hi - all.x_lo && w.y_hi - w.y_lo < all.y_hi - all.y_lo);
+    const std::vector<double> frame = array_field(json, "frame");
+    ASSERT_EQ(frame.size(), 4u);
+    const double left = frame[0], top = frame[1], right = frame[0] + frame[2], bottom = frame[1] + frame[3];
+    if (c.one_scale) {
+      EXPECT_NEAR((w.x_hi - w.x_lo) / frame[2], (w.y_hi - w.y_lo) / frame[3], 1e-9 * (w.x_hi - w.x_lo));
+    }
+    // Where the window's corners lie in the whole view: at the box's
+    // corners cut to the frame (on one scale, centred on the box and
+    // holding it); about a point, that point's data under it in both.
+    const auto x_pixel = [&](double x) { return left + (x - all.x_lo) / (all.x_hi - all.x_lo) * (right - left); };
+    const auto y_pixel = [&](double y) { return bottom - (y - all.y_lo) / (all.y_hi - all.y_lo) * (bottom - top); };
+    double px[4] = {0, 0, 0, 0};
+    if (std::sscanf(c.move, "box:%lf,%lf,%lf,%lf", &px[0], &px[1], &px[2], &px[3]) == 4) {
+      const double x0 = std::fmax(left, std::fmin(px[0], px[2])), x1 = std::fmin(right, std::fmax(px[0], px[2]));
+      const double y0 = std::fmax(top, std::fmin(px[1], px[3])), y1 = std::fmin(bottom, std::fmax(px[1], px[3]));
+      if (c.one_scale) {
+        EXPECT_NEAR(x_pixel(w.x_lo) + x_pixel(w.x_hi), x0 + x1, 1e-6);
+        EXPECT_NEAR(y_pixel(w.y_lo) + y_pixel(w.y_hi), y0 + y1, 1e-6);
+        EXPECT_TRUE(x_pixel(w.x_lo) <= x0 + 1e-6 && x_pixel(w.x_hi) >= x1 - 1e-6);
+        EXPECT_TRUE(y_pixel(w.y_hi) <= y0 + 1e-6 && y_pixel(w.y_lo) >= y1 - 1e-6);
+      } else {
+        EXPECT_NEAR(x_pixel(w.x_lo), x0, 1e-6);
+        EXPECT_NEAR(x_pixel(w.x_hi), x1, 1e-6);
+        EXPECT_NEAR(y_pixel(w.y_hi), y0, 1e-6);
+        EXPECT_NEAR(y_pixel(w.y_lo), y1, 1e-6);
+      }
+    } else if (std::sscanf(c.move, "in:%lf,%lf", &px[0], &px[1]) == 2) {
+      const double fx = (px[0] - left) / (right - left);
+      const double fy = (bottom - px[1]) / (bottom - top);
+      EXPECT_NEAR(all.x_lo + (all.x_hi - all.x_lo) * fx, w.x_lo + (w.x_hi - w.x_lo) * fx, 1e-9 * (all.x_hi - all.x_lo));
+      EXPECT_NEAR(all.y_lo + (all.y_hi - all.y_lo) * fy, w.y_lo + (w.y_hi - w.y_lo) * fy, 1e-9 * (all.y_hi - all.y_lo));
+      EXPECT_NEAR(w.x_hi - w.x_lo, (all.x_hi - all.x_lo) / 2, 1e-9 * (all.x_hi - all.x_lo));
+    }
+    // Each tick label on the bottom (y = bottom + 6) and left (x = left - 6)
+    // axes: a value inside the window, at its place to a tenth of a pixel.
+    int ticks[2] = {0, 0};
+    for (std::size_t at = json.find("{\"kind\":\"text\""); at != std::string::npos;
+         at = json.find("{\"kind\":\"text\"", at + 1)) {
+      const double x = std::strtod(json.c_str() + json.find("\"x\":", at) + 4, nullptr);
+      const double y = std::strtod(json.c_str() + json.find("\"y\":", at) + 4, nullptr);
+      const std::string label = string_field(json, "text", at);
+      const double value = std::strtod(label.c_str(), nullptr);
+      if (y == bottom + 6 && label != "y0" && label != "t") {
+        EXPECT_TRUE(value >= w.x_lo && value <= w.x_hi) << label;
+        EXPECT_NEAR(x, left + (value - w.x_lo) / (w.x_hi - w.x_lo) * (right - left), 0.051) << label;
+        ++ticks[0];
+      } else if (x == left - 6) {
+        EXPECT_TRUE(value >= w.y_lo && value <= w.y_hi) << label;
+        EXPECT_NEAR(y, bottom - (value - w.y_lo) / (w.y_hi - w.y_lo) * (bottom - top), 0.051) << label;
+        ++ticks[1];
+      }
+    }
+    // On one scale the shorter axis takes the longer's step: two at least.
+    EXPECT_GE(ticks[0], 3);
+    EXPECT_GE(ticks[1], 2);
+    // Every point of a line inside the frame, and some of each method.
+    int points = 0;
+    for (std::size_t at = json.find("\"clip\":true,\"points\":"); at != std::string::npos;
+         at = json.find("\"clip\":true,\"points\":", at + 1)) {
+      const std::vector<double> xy = array_field(json, "points", at);
+      for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+        EXPECT_TRUE(xy[i] >= left - 0.05 && xy[i] <= right + 0.05 && xy[i + 1] >= top - 0.05 &&
+                    xy[i + 1] <= bottom + 0.05)
+            << xy[i] << ", " << xy[i + 1];
+        ++points;
+      }
+    }
+    EXPECT_GE(points, 40);
+    // Moved on from its own window, and back to the whole view.
+    const std::string window = string_field(json, "window");
+    const std::string panned = zoomed_of(c.query, c.id, window.c_str(), "left", size);
+    PlotWindow moved;
+    ASSERT_TRUE(parse_plot_window(string_field(panned, "window").c_str(), whole, moved, problem));
+    EXPECT_LT(moved.x_lo, w.x_lo);
+    EXPECT_EQ(moved.y_lo, w.y_lo);
+    const std::string reset = zoomed_of(c.query, c.id, "whole", "none", size);
+    const std::size_t from = view.find("{\"id\":\"" + std::string(c.id) + "\"");
+    EXPECT_EQ(view.compare(from, reset.size() - 9, reset, 8, reset.size() - 9), 0) << reset.substr(0, 300);
+  }
+}
+
+// Zoomed in on a part of the run, y0 against t draws a state a pixel
+// there, not the few of the whole view's one a pixel of the whole run;
+// the phase plane, every state up to as many as the lab keeps.
+TEST(PlotZoom, AZoomedPlotDrawsTheStatesOfItsWindow) {
+  const char* query = "model=rotation&methods=euler&steps=4800";
+  const PlotSize size{440, 340};
+  const std::string view = view_of(query, size);
+  bool whole;
+  PlotWindow all;
+  WindowProblem problem;
+  const std::size_t y0 = view.find("{\"id\":\"y0\"");
+  ASSERT_TRUE(parse_plot_window(string_field(view, "window", y0).c_str(), whole, all, problem));
+  const auto points_of = [](const std::string& json, const char* colour, std::size_t from) {
+    const std::string path = std::string("\"kind\":\"path\",\"colour\":\"") + colour + "\"";
+    return array_field(json, "points", json.find(path, from)).size() / 2;
+  };
+  const double quarter = (all.x_hi - all.x_lo) / 4;
+  const PlotWindow middle = {all.x_lo + 1.5 * quarter, all.x_hi - 1.5 * quarter, all.y_lo, all.y_hi};
+  char text[max_window_text + 1];
+  format_plot_window(middle, text);
+  const std::string zoomed = zoomed_of(query, "y0", text, "none", size);
+  const std::size_t frame = static_cast<std::size_t>(frame_width(size));
+  EXPECT_EQ(points_of(view, "euler", y0), frame);
+  EXPECT_GE(points_of(zoomed, "euler", 0), frame - 2);
+  EXPECT_LE(points_of(zoomed, "euler", 0), frame + 2);
+  // About the circle's right, where about a fifth of it is in view (the
+  // spiral's start and end, a line each): more states there than the
+  // whole view draws of the whole circle.
+  const std::string phase = zoomed_of(query, "phase", "whole", "in:400,164", size);
+  std::size_t drawn = 0;
+  for (std::size_t at = phase.find("\"colour\":\"euler\""); at != std::string::npos;
+       at = phase.find("\"colour\":\"euler\"", at + 1))
+    drawn += points_of(phase, "euler", at - 16);
+  EXPECT_GT(drawn, frame) << phase.substr(0, 400);
+}
+
+// A window or move that cannot be is named, and nothing is drawn.
+TEST(PlotZoom, AWindowThatCannotBeIsNamed) {
+  const char* query = "model=rotation&methods=euler&steps=600";
+  const struct {
+    const char* id;
+    const char* window;
+    const char* move;
+    const char* said;
+  } cases[] = {
+      {"phase", "0x1p+0,0x1p+0,0x0p+0,0x1p+0", "none", "x span is zero"},
+      {"phase", "0x0p+0,0x1p+0,0x1p+1,0x1p+0", "none", "y span is negative"},
+      {"y0", "inf,0x1p+0,0x0p+0,0x1p+0", "none", "x bounds are not finite"},
+      {"y0", "0x0p+0,0x1p+0,-nan,0x1p+0", "none", "y bounds are not finite"},
+      {"y0", "0x0p+0,0x1p+600,0x0p+0,0x1p+0", "none", "x bounds are not finite"},
+      {"y0", "0,1,0,1", "none", "four hexadecimal floats"},
+      {"y0", "0x0p+0,0x1p+0,0x0p+0", "none", "four hexadecimal floats"},
+      {"y0", "0x1p+0,0x1.000000001p+0,0x0p+0,0x1p+0", "none", "cannot be zoomed in further"},
+      {"y0", "whole", "box:100,100,101,200", "less than 3 pixels"},
+      {"y0", "whole", "box:0,0,30,30", "less than 3 pixels"},
+      {"y0", "whole", "sideways", "the move is not"},
+      {"y0", "whole", "box:1,2,3", "the move is not"},
+      {"error", "whole", "in", "only the phase plane"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = zoomed_of(query, c.id, c.window, c.move, PlotSize{440, 340});
+    EXPECT_EQ(json.rfind("{\"problem\":{\"field\":\"zoom\",\"message\":\"zoom: ", 0), 0u) << c.window << " " << json;
+    EXPECT_NE(json.find(c.said), std::string::npos) << c.window << " " << c.move << ": " << json;
+  }
+  // Zoomed in until the labels could no longer tell the ticks apart.
+  std::string window = "whole";
+  int moves = 0;
+  for (; moves < 80; ++moves) {
+    const std::string json = zoomed_of(query, "phase", window.c_str(), "in", PlotSize{440, 340});
+    if (json.find("\"problem\"") != std::string::npos) {
+      EXPECT_NE(json.find("cannot be zoomed in further"), std::string::npos) << json;
+      break;
+    }
+    window = string_field(json, "window");
+  }
+  EXPECT_GT(moves, 20);
+  EXPECT_LT(moves, 80);
 }
 
 // A run's table writes every exponent as the programs' console does,

@@ -9,6 +9,7 @@
 #include "lab_run.hpp"
 #include "lab_view_data.hpp"
 #include "model_truth.hpp"
+#include "plot_window.hpp"
 #include "number_texts.hpp"
 #include "program_texts.hpp"
 #include "run_table.hpp"
@@ -84,15 +85,17 @@ void run_heading(const Method& method, const ConvergenceRow& end, const LabRun& 
 }
 
 // The truth at each sampled state, and along the run at as many evenly
-// spaced times.
-void prepare_curves(double h, int count) {
+// spaced times; with `from` and `to`, at times from from h to to h only.
+void prepare_curves(double h, int count, long from = 0, long to = -1) {
   const Truth& truth = data.truth;
   for (int i = 0; i < data.picks.sample_count; ++i)
     data.sample_known[i] = truth_at(truth, exact_time(data.picks.samples[i], h), data.sample_truth[i]);
   data.curve_count = 0;
-  const DoubleDouble end = exact_time(data.query.steps, h);
+  const DoubleDouble end = exact_time(to < 0 ? data.query.steps : to, h);
+  const DoubleDouble start = exact_time(from, h);
   for (int i = 0; i < count; ++i) {
-    const DoubleDouble t = (end * static_cast<double>(i)) / static_cast<double>(count - 1);
+    const DoubleDouble t = from == 0 ? (end * static_cast<double>(i)) / static_cast<double>(count - 1)
+                                     : start + ((end - start) * static_cast<double>(i)) / static_cast<double>(count - 1);
     DoubleDouble y[N];
     if (!truth_at(truth, t, y)) continue;
     data.curve_time[data.curve_count] = t.hi + t.lo;
@@ -263,6 +266,74 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
   json.end_array();
   json.end_object();
   return !cut_short;
+}
+
+bool write_zoomed_view(const char* query_text, const char* id, const char* window_text, const char* move_text,
+                       PlotSize size, const char* references, std::FILE* out) {
+  JsonOut json(out);
+  LabQuery query;
+  QueryProblem problem;
+  json.begin_object();
+  if (!parse_lab_query(query_text, query, problem)) {
+    write_lab_problem(json, problem.field, problem.message);
+    return true;
+  }
+  WindowProblem wrong;
+  if (!zoomable_plot(id)) {
+    write_lab_problem(json, "zoom", "zoom: only the phase plane and y0 and y1 against t zoom");
+    return true;
+  }
+  bool whole = false;
+  PlotWindow from;
+  WindowMove move;
+  if (!parse_plot_window(window_text, whole, from, wrong) || !parse_window_move(move_text, move, wrong)) {
+    write_lab_problem(json, "zoom", wrong.message);
+    return true;
+  }
+  // The same states as the view's, so that the whole window is its plot.
+  int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
+  if (samples < 2) samples = 2;
+  if (const char* why = prepare(query, samples, references)) {
+    write_lab_problem(json, "link", why);
+    return true;
+  }
+  prepare_curves(data.experiments[0].plan.h, samples);
+  bool one_scale;
+  PlotWindow whole_window;
+  whole_plot_window(data, size, id, whole_window, one_scale);
+  PlotWindow to;
+  if (!move_plot_window(whole ? whole_window : from, move, frame_pixels(size), one_scale, to, wrong)) {
+    write_lab_problem(json, "zoom", wrong.message);
+    return true;
+  }
+  // The whole window is the view's own plot, byte for byte; a zoomed one
+  // is drawn from states of its own: on the phase plane as many as the
+  // lab keeps, over the whole run; against t, one a pixel of the part of
+  // the run the window's t spans, a step beyond it each way.
+  const bool is_whole = to.x_lo == whole_window.x_lo && to.x_hi == whole_window.x_hi &&
+                        to.y_lo == whole_window.y_lo && to.y_hi == whole_window.y_hi;
+  if (!is_whole) {
+    const double h = data.experiments[0].plan.h;
+    long from_n = 0;
+    long to_n = query.steps;
+    int count = max_samples;
+    if (std::strcmp(id, "phase") != 0) {
+      count = samples;
+      const double first = std::floor(to.x_lo / h) - 2;
+      const double last = std::ceil(to.x_hi / h) + 2;
+      from_n = first <= 0 ? 0 : first >= static_cast<double>(query.steps) ? query.steps : static_cast<long>(first);
+      to_n = last <= static_cast<double>(from_n) ? from_n
+             : last >= static_cast<double>(query.steps) ? query.steps
+                                                        : static_cast<long>(last);
+    }
+    pick_states_between(query.steps, from_n, to_n, count, data.lab.plan.block_count, data.picks);
+    for (int m = 0; m < query.method_count; ++m) run_lab(data.experiments[m], data.picks, data.runs[m]);
+    prepare_curves(h, count, from_n, to_n);
+  }
+  json.key("plot");
+  write_zoomed_plot(json, data, size, id, is_whole ? nullptr : &to, one_scale);
+  json.end_object();
+  return true;
 }
 
 bool write_run_table(const char* method, const char* model, long steps, const char* references, std::FILE* out) {

@@ -19,6 +19,15 @@
 // False where a text did not fit (said on stderr): the view is not whole.
 bool write_lab_view(const char* query_text, PlotSize size, const char* references, std::FILE* out);
 
+// One plot of the view, zoomed: the experiment QUERY names, its plot `id`
+// (lab_plots.hpp's zoomable_plot) over the window that `move` makes of
+// `window` (plot_window.hpp: "whole" or the window the page was given
+// with the plot), as one JSON object {"plot": plot.hpp's object} or
+// {"problem": {"field", "message"}}, the field "zoom" for a window, a move
+// or a plot that cannot be. True: whatever is wrong is in the JSON.
+bool write_zoomed_view(const char* query_text, const char* id, const char* window, const char* move, PlotSize size,
+                       const char* references, std::FILE* out);
+
 // {"problem": {"field", "message"}}: what is wrong and beside which field
 // the page shows it, as the last member of an object it then ends.
 void write_lab_problem(JsonOut& json, const char* field, const char* message);

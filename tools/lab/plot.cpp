@@ -7,6 +7,7 @@
 
 #include "fixed_log.hpp"
 #include "number_texts.hpp"
+#include "plot_window.hpp"
 
 namespace {
 
@@ -336,41 +337,114 @@ void PlotWriter::begin_line(const char* colour, const char* width, const char* d
   width_ = width;
   dash_ = dash;
   in_path_ = false;
+  has_last_ = false;
 }
 
-void PlotWriter::point(double x, double y) {
-  if (!shows(x_, x) || !shows(on_right_ ? right_y_ : y_, y)) {
-    if (in_path_) {
-      json_.end_array();
-      json_.end_object();
-      in_path_ = false;
-    }
-    return;
-  }
-  if (!in_path_) {
-    json_.begin_object();
-    json_.field("kind", "path");
-    json_.field("colour", colour_);
-    json_.key("width");
-    json_.number_text(width_, std::strlen(width_));
-    json_.field("dash", dash_);
-    json_.key("clip");
-    json_.boolean(true);
-    json_.key("points");
-    json_.begin_array();
-    in_path_ = true;
-  }
-  json_.pixel(x_pixel(x));
-  json_.pixel(y_pixel(y));
+void PlotWriter::open_path() {
+  json_.begin_object();
+  json_.field("kind", "path");
+  json_.field("colour", colour_);
+  json_.key("width");
+  json_.number_text(width_, std::strlen(width_));
+  json_.field("dash", dash_);
+  json_.key("clip");
+  json_.boolean(true);
+  json_.key("points");
+  json_.begin_array();
+  in_path_ = true;
 }
 
-void PlotWriter::end_line() {
+void PlotWriter::close_path() {
   if (in_path_) {
     json_.end_array();
     json_.end_object();
   }
   in_path_ = false;
+}
+
+void PlotWriter::point(double x, double y) {
+  if (!shows(x_, x) || !shows(on_right_ ? right_y_ : y_, y)) {
+    close_path();
+    has_last_ = false;
+    return;
+  }
+  if (zoomed_) {
+    clipped_point(x_pixel(x), y_pixel(y));
+    return;
+  }
+  if (!in_path_) open_path();
+  json_.pixel(x_pixel(x));
+  json_.pixel(y_pixel(y));
+}
+
+// The part inside the frame of the segment from the line's last point to
+// (px, py), by Liang and Barsky's parameters: t0 where it enters, t1
+// where it leaves, along last + t (this - last). A line that leaves the
+// frame ends its path at the edge; one that comes back begins another.
+void PlotWriter::clipped_point(double px, double py) {
+  const double lx = last_x_;
+  const double ly = last_y_;
+  const bool first = !has_last_;
+  has_last_ = true;
+  last_x_ = px;
+  last_y_ = py;
+  if (first) {
+    if (px >= left_ && px <= right_ && py >= top_ && py <= bottom_) {
+      open_path();
+      json_.pixel(px);
+      json_.pixel(py);
+    }
+    return;
+  }
+  const double dx = px - lx;
+  const double dy = py - ly;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {lx - left_, right_ - lx, ly - top_, bottom_ - ly};
+  double t0 = 0;
+  double t1 = 1;
+  bool visible = true;
+  for (int k = 0; k < 4 && visible; ++k) {
+    if (p[k] == 0) {
+      visible = q[k] >= 0;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0) {
+      if (r > t1) visible = false;
+      else if (r > t0) t0 = r;
+    } else {
+      if (r < t0) visible = false;
+      else if (r < t1) t1 = r;
+    }
+  }
+  if (!visible) {
+    close_path();
+    return;
+  }
+  if (!in_path_) {
+    open_path();
+    json_.pixel(lx + t0 * dx);
+    json_.pixel(ly + t0 * dy);
+  }
+  if (t1 < 1) {
+    json_.pixel(lx + t1 * dx);
+    json_.pixel(ly + t1 * dy);
+    close_path();
+  } else {
+    json_.pixel(px);
+    json_.pixel(py);
+  }
+}
+
+void PlotWriter::end_line() {
+  close_path();
+  has_last_ = false;
   on_right_ = false;
+}
+
+void PlotWriter::zoomable(bool zoomed) {
+  zoomable_ = true;
+  zoomed_ = zoomed;
 }
 
 void PlotWriter::marker(const char* colour, double x, double y) {
@@ -420,6 +494,13 @@ void PlotWriter::note(double x, double y, const char* words) {
 
 void PlotWriter::finish(const char* alt) {
   json_.end_array();
+  if (zoomable_) {
+    char window[max_window_text + 1];
+    format_plot_window(PlotWindow{x_.lo, x_.hi, y_.lo, y_.hi}, window);
+    json_.field("window", window);
+    json_.key("zoomed");
+    json_.boolean(zoomed_);
+  }
   json_.field("alt", alt);
   json_.end_object();
 }

@@ -9,7 +9,10 @@
 // only draws. Written as one JSON object:
 //   {"id", "title", "width", "height", "frame": [left, top, width, height],
 //    "colours": [the colour keys of its data], "items": [...], "alt": what
-//    it shows in words and numbers, for whoever cannot see it}
+//    it shows in words and numbers, for whoever cannot see it; and on a
+//    plot that zooms, "window": its axes' bounds x_lo,x_hi,y_lo,y_hi as
+//    hexadecimal floats (plot_window.hpp), "zoomed": whether they are
+//    other than the whole view's}
 // where an item is a path {"kind": "path", "colour", "width", "dash":
 // "solid" | "dashed" | "dotted", "clip", "points": [x0, y0, x1, y1, ...]},
 // a marker {"kind": "marker", "colour", "x", "y"} or a text {"kind":
@@ -92,6 +95,11 @@ class PlotWriter {
   void set_axes(Axis x, Axis y, const char* x_title, const char* y_title, bool x_reversed = false);
   // A second y axis, on the right, for the lines begun with `right`.
   void set_right_axis(Axis y, const char* title);
+  // Makes the plot one that zooms: its axes' bounds are written with it
+  // for the page to send back with a move. `zoomed`: a window other than
+  // the whole view's, whose lines are cut at the frame, so that no point
+  // lies outside it (a plot saved as SVG holds only what it shows).
+  void zoomable(bool zoomed);
 
   // A line through data points; a point the axes cannot show (not finite,
   // or not positive on a logarithmic axis) breaks it in two.
@@ -136,4 +144,13 @@ class PlotWriter {
   const char* dash_ = "";
   bool in_path_ = false;
   bool on_right_ = false;
+  bool zoomable_ = false;
+  bool zoomed_ = false;
+  // The last point of the line, in pixels, where a zoomed line has one.
+  bool has_last_ = false;
+  double last_x_ = 0;
+  double last_y_ = 0;
+  void open_path();
+  void close_path();
+  void clipped_point(double px, double py);
 };

@@ -11,6 +11,12 @@
 //                                 model=...&methods=...&steps=...), as the
 //                                 JSON of lab_view.hpp, plots WIDTH x HEIGHT
 //                                 pixels; a wrong QUERY gives {"problem"}
+//   zoom QUERY PLOT WINDOW MOVE WIDTH HEIGHT
+//                                 the view's plot PLOT (phase, y0, y1) over
+//                                 the window MOVE makes of WINDOW ("whole"
+//                                 or the hexadecimal bounds the last zoom
+//                                 gave): {"plot"} or {"problem"}
+//                                 (plot_window.hpp, lab_view.hpp)
 //   program NAME WIDTH HEIGHT     the panel of the program NAME: its own run
 //                                 described and plotted (lab_view.hpp)
 //   table METHOD MODEL STEPS      one run's table, as the view holds it
@@ -61,6 +67,7 @@ int usage(const char* why) {
                "slopes-lab: %s\n"
                "usage: slopes-lab [--references DIR] choices\n"
                "       slopes-lab [--references DIR] view QUERY WIDTH HEIGHT\n"
+               "       slopes-lab [--references DIR] zoom QUERY PLOT WINDOW MOVE WIDTH HEIGHT\n"
                "       slopes-lab [--references DIR] program NAME WIDTH HEIGHT\n"
                "       slopes-lab [--references DIR] table METHOD MODEL STEPS\n"
                "       slopes-lab difference FILE WIDTH HEIGHT\n"
@@ -253,6 +260,13 @@ int dispatch(int argc, char** argv) {
     if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
     const bool whole = command[0] == 'v' ? write_lab_view(operands[0], size, references, stdout)
                                          : write_program_view(operands[0], size, references, stdout);
+    std::fputc('\n', stdout);
+    return whole ? 0 : 1;
+  }
+  if (std::strcmp(command, "zoom") == 0 && count == 6) {
+    PlotSize size;
+    if (!parse_size(operands + 4, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_zoomed_view(operands[0], operands[1], operands[2], operands[3], size, references, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }

@@ -13,6 +13,9 @@
 //     changed says "no" for that run and shows both hashes;
 //   - every bad input shows its message beside its control, runs nothing,
 //     and leaves the programs' panels and the lab working;
+//   - the phase plane and y0 against t zoom by a box drawn by pointer, by
+//     the keyboard and from a link, and reset, each plot the module's own
+//     for that window; a window the module refuses is named beside its plot;
 //   - a benchmark, asserted by nothing: the time from a click to every plot
 //     drawn, for every method at the first model's count x 2^7 and for 10^6
 //     steps of one method, and the page's transfer size; printed as
@@ -191,6 +194,138 @@ try {
           check(counts[method] < 20, `${what}: plot ${plot} shows ${counts[method]} pixels of ${method}, not run`);
         }
       }
+    }
+  }
+
+  // Zoom and pan on the phase plane and y0 against t: a box drawn by
+  // pointer (the mouse on one, a finger's pointer events on the other),
+  // the keys + − and the arrows with the plot in focus, reset; each plot
+  // shown the module's own for that move (slopes-lab zoom), its tick
+  // labels the window's; the address holds the window and a link with it
+  // shows it; a window the module refuses is said beside its plot, the
+  // rest of the view whole; a plot saved shows the window as drawn.
+  async function checkZoom(model, chosen, steps) {
+    const query = `model=${model}&methods=${chosen.join(",")}&steps=${steps}`;
+    await open(`#lab?${query}`);
+    const zoomReady = () => page.waitForFunction(() => document.body.dataset.labZoomReady === "1", { timeout: 60000 });
+    const notZoomReady = () => page.evaluate(() => { document.body.dataset.labZoomReady = ""; });
+    const area = (id) => `[data-lab-zoom-area="${id}"]`;
+    const shownPlot = (id) => page.$eval(area(id), (node) => node.labPlot);
+    const whole = (id) => page.evaluate((plotId) =>
+      document.getElementById("lab").labView.plots.find((plot) => plot.id === plotId), id);
+    // The tick labels and axis titles: every text but the plot's title.
+    const labels = (plot) => plot.items.filter((item) => item.kind === "text").slice(1).map((item) => item.text);
+    const zoomNatively = (plot, window, move) =>
+      JSON.parse(lab("zoom", query, plot.id, window, move, String(plot.width), String(plot.height)).toString());
+    // Client coordinates of a canvas pixel of plot `id`.
+    const clientOf = (id, x, y) => page.$eval(`${area(id)} canvas`, (canvas, px, py) => {
+      const rect = canvas.getBoundingClientRect();
+      return [rect.left + canvas.clientLeft + px * canvas.clientWidth / canvas.width * Number(canvas.dataset.labScale),
+        rect.top + canvas.clientTop + py * canvas.clientHeight / canvas.height * Number(canvas.dataset.labScale)];
+    }, x, y);
+    const expectShown = async (what, id, expected) => {
+      const shown = await shownPlot(id);
+      check(JSON.stringify(shown) === JSON.stringify(expected),
+        `zoom, ${what}: the ${id} plot shown is not the module's (labels ${JSON.stringify(labels(shown))}, ` +
+        `not ${JSON.stringify(labels(expected))})`);
+      const aria = await page.$eval(`${area(id)} canvas`, (canvas) => canvas.getAttribute("aria-label"));
+      check(aria === expected.alt, `zoom, ${what}: the ${id} plot's text alternative is "${aria.slice(0, 80)}"`);
+      return shown;
+    };
+    for (const [id, pointer] of [["phase", "mouse"], ["y0", "touch"]]) {
+      const full = await whole(id);
+      await page.$eval(area(id), (node) => node.scrollIntoView({ block: "center" }));
+      // A box from 30 % to 60 % across the frame and 25 % to 70 % down it.
+      const [left, top, width, height] = full.frame;
+      const corners = [[left + 0.3 * width, top + 0.25 * height], [left + 0.6 * width, top + 0.7 * height]]
+        .map(([x, y]) => [Math.round(x), Math.round(y)]);
+      const [from, to] = [await clientOf(id, ...corners[0]), await clientOf(id, ...corners[1])];
+      await notZoomReady();
+      if (pointer === "mouse") {
+        await page.mouse.move(...from);
+        await page.mouse.down();
+        await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2, { steps: 4 });
+        await page.mouse.move(...to, { steps: 4 });
+        await page.mouse.up();
+      } else {
+        await page.$eval(`${area(id)} canvas`, (canvas, a, b) => {
+          const fire = (type, [x, y]) => canvas.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true,
+            pointerId: 7, pointerType: "touch", isPrimary: true, button: type === "pointermove" ? -1 : 0,
+            buttons: type === "pointerup" ? 0 : 1, clientX: x, clientY: y }));
+          fire("pointerdown", a);
+          fire("pointermove", [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2]);
+          fire("pointermove", b);
+          fire("pointerup", b);
+        }, from, to);
+      }
+      await zoomReady();
+      const move = await page.$eval(area(id), (node) => node.dataset.labMove);
+      const box = /^box:(-?\d+),(-?\d+),(-?\d+),(-?\d+)$/.exec(move || "");
+      check(box !== null && [1, 2, 3, 4].every((i) => Math.abs(Number(box[i]) - corners.flat()[i - 1]) <= 1),
+        `zoom, a box drawn by ${pointer} on ${id} from ${corners} was sent as "${move}"`);
+      if (box === null) continue;
+      const boxed = zoomNatively(full, "whole", move).plot;
+      const zoomed = await expectShown(`a box by ${pointer}`, id, boxed);
+      check(boxed.zoomed && JSON.stringify(labels(boxed)) !== JSON.stringify(labels(full)) &&
+        boxed.alt.startsWith("Zoomed in to"), `zoom, a box by ${pointer} on ${id}: the labels stay the whole view's`);
+      check((await page.evaluate(() => location.href)).includes(`&zoom-${id}=${zoomed.window}`),
+        `zoom: the address does not hold the ${id} plot's window: ${await page.evaluate(() => location.href)}`);
+      // The keyboard, the plot in focus: each move from the window shown.
+      let last = zoomed;
+      for (const [key, step] of [["+", "in"], ["ArrowLeft", "left"], ["ArrowUp", "up"], ["-", "out"]]) {
+        await page.focus(area(id));
+        await notZoomReady();
+        await page.evaluate(() => performance.clearMarks());
+        await page.keyboard.press(key);
+        await zoomReady();
+        last = await expectShown(`the key ${key}`, id, zoomNatively(full, last.window, step).plot);
+        if (key === "+") {
+          // A benchmark, asserted by nothing: from the key to the plot drawn.
+          const marks = Object.fromEntries(await page.evaluate(() =>
+            performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime])));
+          benchmarks.push(`zoom in on ${id} by key to the plot drawn, ${chosen.length} methods, ${steps} steps ` +
+            `(${model}): ${(marks["lab-zoom-drawn"] - marks["lab-zoom-asked"]).toFixed(0)} ms`);
+        }
+      }
+      // A plot saved shows the window as drawn: its labels, its text.
+      const selector = `a[data-lab-export="svg"][data-lab-plot="${id}"]`;
+      await page.$eval(selector, (link) => link.focus());
+      await page.waitForFunction((s) => document.querySelector(s).dataset.ready === "1", {}, selector);
+      const saved = (await downloadOf(page, selector)).bytes.toString("utf8");
+      const svgTexts = await page.evaluate((text) => Array.from(new DOMParser().parseFromString(text, "image/svg+xml")
+        .querySelectorAll("text"), (node) => node.textContent), saved);
+      check(JSON.stringify(svgTexts.slice(1)) === JSON.stringify(labels(last)) && saved.includes("Zoomed in to"),
+        `zoom: the ${id} plot saved as SVG shows ${JSON.stringify(svgTexts.slice(1))}, not the window's labels`);
+      // Reset: the button, and the key 0 after another zoom.
+      await page.$eval(`[data-lab-zoom="reset"][data-lab-plot="${id}"]`, (button) => button.click());
+      await zoomReady();
+      await expectShown("reset", id, full);
+      await page.$eval(`[data-lab-zoom="in"][data-lab-plot="${id}"]`, (button) => button.click());
+      await zoomReady();
+      await expectShown("the zoom-in button", id, zoomNatively(full, "whole", "in").plot);
+      await page.focus(area(id));
+      await page.keyboard.press("0");
+      await zoomReady();
+      await expectShown("the key 0", id, full);
+      check(!(await page.evaluate(() => location.href)).includes("zoom-"),
+        `zoom: reset leaves a window in the address: ${await page.evaluate(() => location.href)}`);
+    }
+    // A link with a window shows it; one the module refuses is named
+    // beside its plot, which shows the whole run, and nothing else is lost.
+    const full = await whole("phase");
+    const window = zoomNatively(full, "whole", "in").plot.window;
+    await open(`#lab?${query}&zoom-phase=${window}`);
+    await expectShown("a link with a window", "phase", zoomNatively(full, window, "none").plot);
+    for (const [bad, words] of [["0x1p+0,0x1p+0,0x0p+0,0x1p+0", "zero"], ["0x1p+1,0x1p+0,0x0p+0,0x1p+0", "negative"],
+      ["inf,0x1p+0,0x0p+0,0x1p+0", "not finite"]]) {
+      await open(`#lab?${query}&zoom-phase=${bad}`);
+      const errors = await page.$$eval("[data-lab-error]", (all) =>
+        all.map((node) => [node.getAttribute("data-lab-error"), node.textContent]));
+      check(errors.length === 1 && errors[0][0] === "zoom" && errors[0][1].includes(words),
+        `zoom: the window ${bad} in a link shows ${JSON.stringify(errors)}, not a zoom message with "${words}"`);
+      check(await count("a[data-lab-method]") === chosen.length && await count("#lab canvas") >= 3,
+        `zoom: the window ${bad} in a link lost the runs or the plots`);
+      await expectShown(`the refused window ${bad}`, "phase", full);
     }
   }
 
@@ -550,6 +685,8 @@ try {
     `a long run's phases: ${JSON.stringify(notes.slice(-3))}, not the rows written and then the hash`);
   await page.$eval("[data-lab-copy]", (button) => button.click());
   await page.waitForFunction(() => document.querySelector(".lab-link [role=status]").textContent !== "");
+
+  await checkZoom(first.id, methods, eighth.steps);
 
   // The benchmark: medians of three clicks each.
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
