@@ -10,6 +10,17 @@
 #include "powers_of_ten_wide.hpp"
 #include "wide_product.hpp"
 
+// The window where the exact path cannot decide is so narrow that no
+// double is known to fall in it: DECIMAL17_COUNT_LIBRARY_TRIPS, for a test
+// build only, counts the conversions that take the library's way there.
+#if defined(DECIMAL17_COUNT_LIBRARY_TRIPS)
+extern unsigned long decimal17_library_trips;
+unsigned long decimal17_library_trips = 0;
+#define DECIMAL17_NOTE_LIBRARY_TRIP() (++decimal17_library_trips)
+#else
+#define DECIMAL17_NOTE_LIBRARY_TRIP() ((void)0)
+#endif
+
 namespace {
 
 constexpr std::uint64_t pow10_17 = pow10(Decimal17::digits);
@@ -138,17 +149,6 @@ Scaled scale(std::uint64_t m, int top, int q) {
   const bool exact = q >= 0 && q <= last_exact_power_of_10;
   return {high >> r, fraction >= half, fraction == half - 1 && middle == UINT64_MAX && !exact};
 }
-
-// The window where the exact path cannot decide is so narrow that no
-// double is known to fall in it; a test build may count the trips.
-#if defined(DECIMAL17_COUNT_LIBRARY_TRIPS)
-}  // namespace
-unsigned long decimal17_library_trips = 0;
-namespace {
-#define DECIMAL17_NOTE_LIBRARY_TRIP() (++decimal17_library_trips)
-#else
-#define DECIMAL17_NOTE_LIBRARY_TRIP() ((void)0)
-#endif
 
 // The library's conversion, where the exact path's truncated product
 // cannot decide. It rounds ties to even where the digits rule rounds them

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "decimal17_reference.hpp"
 #include "harness/decimal17.hpp"
 #include "number_texts.hpp"
 
@@ -18,12 +19,6 @@ namespace {
 
 std::string general(double value) { return console_text(value); }
 std::string fixed(double value) { return file_text(value); }
-
-std::string digits_of(const Decimal17& decimal) {
-  const std::string digits = std::to_string(decimal.significand);
-  return std::string(Decimal17::digits - digits.size(), '0') + digits + "e" +
-         std::to_string(decimal.exponent);
-}
 
 struct Case {
   double value;
@@ -184,26 +179,6 @@ TEST(FileFormat, WritesTheLargestDoubleWhole) {
   EXPECT_EQ(text, "17976931348623157" + std::string(292, '0') + "." + std::string(file_decimals, '0'));
   EXPECT_EQ(fixed(-max_double), "-" + text);
   EXPECT_EQ(text.size() + 1, max_file_text);
-}
-
-// The first 17 digits rounded half away from zero, read off the exact
-// expansion that glibc's printf writes out in full.
-std::string reference_decimal17(double value) {
-  char exact[800];
-  std::snprintf(exact, sizeof exact, "%.766e", std::fabs(value));
-  std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 16);
-  int exponent = std::atoi(std::strchr(exact, 'e') + 1);
-  if (exact[18] >= '5') {
-    int i = 16;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits[0] = '1';
-      ++exponent;
-    }
-  }
-  return digits + "e" + std::to_string(exponent);
 }
 
 TEST(Decimal17, PinnedCases) {
