@@ -215,8 +215,7 @@ TEST(Decimal17, MatchesTheExactExpansionAcrossTheRange) {
   }
 }
 
-// Magnitudes from 2^-60 to 2^60 are converted in integers, apart from the
-// library: this is where every printed value lies.
+// Magnitudes from 2^-60 to 2^60, where every printed value lies.
 TEST(Decimal17, MatchesTheExactExpansionWhereTheProgramsPrint) {
   std::mt19937_64 random(1215);
   for (int i = 0; i < 50000; ++i) {
@@ -247,9 +246,9 @@ TEST(Decimal17, RoundsEveryKindOfTieAwayFromZero) {
   }
 }
 
-// Only the integer path rounds ties away from zero; the library would round
-// them to even. Every tie lies between 2^-25 and (2^53 - 1) / 4, well inside
-// the integer path's range: these are the extremes.
+// The library would round ties to even, the integer path rounds them away
+// from zero. Every tie lies between 2^-25 and (2^53 - 1) / 4, where the
+// integer path's powers of ten are exact: these are the extremes.
 TEST(Decimal17, TiesAtTheEndsOfTheirRangeRoundAwayFromZero) {
   const struct {
     double value;
@@ -266,9 +265,9 @@ TEST(Decimal17, TiesAtTheEndsOfTheirRangeRoundAwayFromZero) {
   }
 }
 
-// The integer path has no case for 17 digits that round up to 10^17: no
-// double from 10^-11 to 10^17 lies within half a unit of the 17th digit
-// below a power of ten. The nearest on either side of each keep their digits.
+// The doubles nearest each power of ten from 10^-11 to 10^17, either side,
+// keep their digits: none lies within half a unit of the 17th digit below
+// it, where the 17 digits would round up to the next exponent.
 TEST(Decimal17, DoublesNextToEachPowerOfTenKeepTheirDigits) {
   for (int n = -11; n <= 17; ++n) {
     const double power = std::strtod(("1e" + std::to_string(n)).c_str(), nullptr);
