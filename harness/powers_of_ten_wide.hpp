@@ -77,6 +77,7 @@ struct PowersOf10Wide {
 
   static constexpr int bit_length(const std::uint32_t* big, int words) {
     for (int i = words - 1; i >= 0; --i) {
+      if (big[i] == 0) continue;
       for (int bit = 31; bit >= 0; --bit) {
         if ((big[i] >> bit) & 1) return 32 * i + bit + 1;
       }
