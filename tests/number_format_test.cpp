@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "decimal17_reference.hpp"
 #include "harness/decimal17.hpp"
 #include "number_texts.hpp"
 
@@ -18,12 +19,6 @@ namespace {
 
 std::string general(double value) { return console_text(value); }
 std::string fixed(double value) { return file_text(value); }
-
-std::string digits_of(const Decimal17& decimal) {
-  const std::string digits = std::to_string(decimal.significand);
-  return std::string(Decimal17::digits - digits.size(), '0') + digits + "e" +
-         std::to_string(decimal.exponent);
-}
 
 struct Case {
   double value;
@@ -186,26 +181,6 @@ TEST(FileFormat, WritesTheLargestDoubleWhole) {
   EXPECT_EQ(text.size() + 1, max_file_text);
 }
 
-// The first 17 digits rounded half away from zero, read off the exact
-// expansion that glibc's printf writes out in full.
-std::string reference_decimal17(double value) {
-  char exact[800];
-  std::snprintf(exact, sizeof exact, "%.766e", std::fabs(value));
-  std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 16);
-  int exponent = std::atoi(std::strchr(exact, 'e') + 1);
-  if (exact[18] >= '5') {
-    int i = 16;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits[0] = '1';
-      ++exponent;
-    }
-  }
-  return digits + "e" + std::to_string(exponent);
-}
-
 TEST(Decimal17, PinnedCases) {
   EXPECT_EQ(digits_of(to_decimal17(0.0)), "00000000000000000e0");
   EXPECT_EQ(digits_of(to_decimal17(0.1)), "10000000000000001e-1");
@@ -240,8 +215,7 @@ TEST(Decimal17, MatchesTheExactExpansionAcrossTheRange) {
   }
 }
 
-// Magnitudes from 2^-60 to 2^60 are converted in integers, apart from the
-// library: this is where every printed value lies.
+// Magnitudes from 2^-60 to 2^60, where every printed value lies.
 TEST(Decimal17, MatchesTheExactExpansionWhereTheProgramsPrint) {
   std::mt19937_64 random(1215);
   for (int i = 0; i < 50000; ++i) {
@@ -272,9 +246,9 @@ TEST(Decimal17, RoundsEveryKindOfTieAwayFromZero) {
   }
 }
 
-// Only the integer path rounds ties away from zero; the library would round
-// them to even. Every tie lies between 2^-25 and (2^53 - 1) / 4, well inside
-// the integer path's range: these are the extremes.
+// The library would round ties to even, the integer path rounds them away
+// from zero. Every tie lies between 2^-25 and (2^53 - 1) / 4, where the
+// integer path's powers of ten are exact: these are the extremes.
 TEST(Decimal17, TiesAtTheEndsOfTheirRangeRoundAwayFromZero) {
   const struct {
     double value;
@@ -291,9 +265,9 @@ TEST(Decimal17, TiesAtTheEndsOfTheirRangeRoundAwayFromZero) {
   }
 }
 
-// The integer path has no case for 17 digits that round up to 10^17: no
-// double from 10^-11 to 10^17 lies within half a unit of the 17th digit
-// below a power of ten. The nearest on either side of each keep their digits.
+// The doubles nearest each power of ten from 10^-11 to 10^17, either side,
+// keep their digits: none lies within half a unit of the 17th digit below
+// it, where the 17 digits would round up to the next exponent.
 TEST(Decimal17, DoublesNextToEachPowerOfTenKeepTheirDigits) {
   for (int n = -11; n <= 17; ++n) {
     const double power = std::strtod(("1e" + std::to_string(n)).c_str(), nullptr);
