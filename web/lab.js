@@ -160,6 +160,7 @@ class Lab {
       if (count === undefined) return;
       this.steps.value = count;
       this.matchPreset();
+      performance.mark("lab-click");
       this.run(this.controlsQuery(), "controls");
     });
     form.addEventListener("submit", (event) => {
@@ -381,6 +382,7 @@ class Lab {
   }
 
   async openStep(n) {
+    performance.mark("lab-step-asked");
     document.body.dataset.labStepReady = "0";
     this.stepView();
     if (this.errors.n) {
@@ -435,6 +437,7 @@ class Lab {
     this.stepPanels.replaceChildren(...panels);
     this.stepPart = `&view=step&n=${json.n}`;
     if (this.baseAddress !== undefined) this.setAddress(this.baseAddress);
+    performance.mark("lab-step-drawn");
     document.body.dataset.labStepReady = "1";
   }
 
@@ -521,11 +524,13 @@ class Lab {
       return shown;
     });
     fieldBox.addEventListener("change", () => {
+      performance.mark("lab-field-asked");
       this.showField = fieldBox.checked;
       unready(plots);
       for (const shown of figures) {
         if (shown.plot.items.some((item) => item.colour === "field")) shown.redraw();
       }
+      performance.mark("lab-field-drawn");
     });
     const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
       "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +

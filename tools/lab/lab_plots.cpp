@@ -427,6 +427,15 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
     }
     for (int i = 0; i < one.count; ++i)
       if (one.rows[i].known) plot.marker(colour, at(one.rows[i]), one.rows[i].error);
+    // Each halving's observed order between its two points, as the table
+    // gives it, where round-off does not rule it yet (beyond, it is noise).
+    for (int i = 1; against_h && i < one.count; ++i) {
+      const ConvergenceRow& row = one.rows[i];
+      if (!row.has_order || row.roundoff_bound) continue;
+      char order[max_lab_number_text];
+      order[format_decimals(row.order, 2, order)] = '\0';
+      plot.note_between(at(one.rows[i - 1]), one.rows[i - 1].error, at(row), row.error, order);
+    }
   }
   if (against_h && query.method_count > 0) {
     plot.begin_line("roundoff", "2", "dotted");
@@ -437,8 +446,9 @@ void convergence_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool a
   for (int m = 0; m < query.method_count; ++m)
     if (d.ends[m].known) plot.marker("this-run", at(d.ends[m]), d.ends[m].error);
   alt.clear();
-  alt.printf("Error at the end against %s, log-log, over the step counts offered. ",
-             against_h ? "h" : "right-hand-side evaluations");
+  alt.printf("Error at the end against %s, log-log, over the step counts offered%s. ",
+             against_h ? "h" : "right-hand-side evaluations",
+             against_h ? ", each halving's observed order written between its two points" : "");
   for (int m = 0; m < query.method_count; ++m) {
     const ConvergenceSeries& one = d.series[m];
     const ConvergenceRow* first = nullptr;

@@ -492,6 +492,11 @@ void PlotWriter::note(double x, double y, const char* words) {
   text(x_pixel(x) + 4, y_pixel(y) + 4, "left", "top", words, "label");
 }
 
+void PlotWriter::note_between(double x0, double y0, double x1, double y1, const char* words) {
+  if (!shows(x_, x0) || !shows(y_, y0) || !shows(x_, x1) || !shows(y_, y1)) return;
+  text((x_pixel(x0) + x_pixel(x1)) / 2, (y_pixel(y0) + y_pixel(y1)) / 2 - 4, "center", "bottom", words, "label");
+}
+
 void PlotWriter::finish(const char* alt) {
   json_.end_array();
   if (zoomable_) {

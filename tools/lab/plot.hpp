@@ -118,6 +118,9 @@ class PlotWriter {
   void direction(double x, double y, double dx, double dy, double length);
   // A note starting just below and to the right of the data point (x, y).
   void note(double x, double y, const char* text);
+  // A note centred just above the middle, as drawn, of the segment from
+  // (x0, y0) to (x1, y1); nothing where an end is not shown.
+  void note_between(double x0, double y0, double x1, double y1, const char* text);
   // Ends the plot with its text alternative.
   void finish(const char* alt);
 

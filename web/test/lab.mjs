@@ -105,6 +105,11 @@ try {
       }, steps);
     }
   }
+  // The page's performance marks by name: when each was last set.
+  async function marksNow() {
+    return Object.fromEntries(await page.evaluate(() =>
+      performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime])));
+  }
   // Runs what the controls say; the time from the click to the plots drawn.
   async function click() {
     await notReady();
@@ -424,6 +429,25 @@ try {
     position.address.includes(`steps=${offered[below + 1]}`) && (await problems()).length === 0,
   `the slider moved right: ${JSON.stringify(position)}, not ${offered[below + 1]} steps run`);
   await compareWithNative("the slider moved right", last.id, some, offered[below + 1]);
+  {
+    // A benchmark, asserted by nothing: a slider move to every plot
+    // redrawn, from 2^2 to 2^3 times the first model's count, every method.
+    const before = countAt(first, 2);
+    await setControls(first.id, methods, before.steps, true);
+    await click();
+    await notReady();
+    await page.evaluate(() => performance.clearMarks());
+    await page.focus("[data-lab-slider]");
+    await page.keyboard.press("ArrowRight");
+    await ready();
+    const slideMarks = await marksNow();
+    const now = await slid();
+    check(now.steps === countAt(first, 3).steps, `the slider from ${before.steps} steps moved to ${now.steps}`);
+    benchmarks.push(`slider move to every plot drawn, ${methods.length} methods, ${now.steps} steps (${first.id}): ` +
+      `${(slideMarks["lab-plots-drawn"] - slideMarks["lab-click"]).toFixed(0)} ms`);
+    await setControls(last.id, some, offered[below + 1], false);
+    await click();
+  }
 
   // The direction field: its grey marks in the phase plane, gone when
   // the box is cleared, back when it is ticked (the dashed truth's soft
@@ -432,7 +456,11 @@ try {
   const fieldPixels = async () => (await plotColours(page, "#lab .lab-plots", { field: "#b8b8b8" }))
     .find(({ plot }) => plot === "phase").counts.field;
   const withField = await fieldPixels();
+  await page.evaluate(() => performance.clearMarks());
   await page.$eval("[data-lab-field]", (box) => box.click());
+  const fieldMarks = await marksNow();
+  benchmarks.push(`direction field hidden to the phase plane redrawn, ${some.length} methods, ${offered[below + 1]} ` +
+    `steps (${last.id}): ${(fieldMarks["lab-field-drawn"] - fieldMarks["lab-field-asked"]).toFixed(0)} ms`);
   const withoutField = await fieldPixels();
   await page.$eval("[data-lab-field]", (box) => box.click());
   check(withField > withoutField + 300 && await fieldPixels() === withField,
@@ -512,6 +540,20 @@ try {
   await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
   await open(`#lab?${stepRun}&view=step&n=0`);
   await checkStep(0);
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; performance.clearMarks(); });
+  await page.$eval('[data-lab-step-go="next"]', (button) => button.click());
+  await checkStep(1);
+  // A benchmark, asserted by nothing: from "next" to the step drawn.
+  const stepMarks = await marksNow();
+  benchmarks.push(`next step to the step drawn, 3 methods, 12 steps (rotation): ` +
+    `${(stepMarks["lab-step-drawn"] - stepMarks["lab-step-asked"]).toFixed(0)} ms`);
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; performance.clearMarks(); });
+  await page.focus("[data-lab-step-view] [data-lab-step-go=\"next\"]");
+  await page.keyboard.press("ArrowLeft");
+  await checkStep(0);
+  const backMarks = await marksNow();
+  benchmarks.push(`previous step (the left arrow key) to the step drawn, 3 methods, 12 steps (rotation): ` +
+    `${(backMarks["lab-step-drawn"] - backMarks["lab-step-asked"]).toFixed(0)} ms`);
   await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
   await page.$eval('[data-lab-step-go="next"]', (button) => button.click());
   await checkStep(1);
