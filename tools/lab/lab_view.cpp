@@ -104,6 +104,13 @@ void prepare_curves(double h, int count, long from = 0, long to = -1) {
   }
 }
 
+// The states a plot of this size is drawn from: no line of a plot has more
+// points than the frame has pixels across, and every line has two.
+int samples_for(PlotSize size) {
+  const int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
+  return samples < 2 ? 2 : samples;
+}
+
 // Runs the query's experiments, keeping `samples` states of each for the
 // plots. A query that parse_lab_query accepted names methods, a model and
 // a count that make_experiment takes; should they ever part, this says why.
@@ -226,9 +233,7 @@ bool write_lab_view(const char* query_text, PlotSize size, const char* reference
     write_lab_problem(json, problem.field, problem.message);
     return true;
   }
-  // No line of a plot has more points than the frame has pixels across.
-  int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
-  if (samples < 2) samples = 2;
+  const int samples = samples_for(size);
   if (const char* why = prepare(query, samples, references)) {
     write_lab_problem(json, "link", why);
     return true;
@@ -291,8 +296,7 @@ bool write_zoomed_view(const char* query_text, const char* id, const char* windo
     return true;
   }
   // The same states as the view's, so that the whole window is its plot.
-  int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
-  if (samples < 2) samples = 2;
+  const int samples = samples_for(size);
   if (const char* why = prepare(query, samples, references)) {
     write_lab_problem(json, "link", why);
     return true;
@@ -431,8 +435,7 @@ bool write_program_view(const char* name, PlotSize size, const char* references,
   query.steps = steps;
   data.lab = lab_model(*program->model);
   prepare_truth(*program->model, plan.y_init, data.lab.interval, references, data.truth);
-  int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
-  if (samples < 2) samples = 2;
+  const int samples = samples_for(size);
   pick_states(steps, samples, plan.block_count, data.picks);
   // The program's own plan, not the model's first program's.
   data.experiments[0] = Experiment{program->method, program->model, steps, plan};
