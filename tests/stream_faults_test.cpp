@@ -53,6 +53,7 @@ enum class File {
   console,
   whole_lines,  // a shorter start of the results, ending with a line
   cut_row,      // a shorter start of the results, ending amid a row
+  first_row_then_older,  // the first row over the older results' start
   // Standard error goes to "1.txt": its lines are there, not in "err".
   error_lines,
   older_then_error_lines,
@@ -127,6 +128,11 @@ class AgainstAGoodRun : public ProgramDirectory, public ::testing::WithParamInte
       case File::console: EXPECT_EQ(run.file, good_.out); break;
       case File::whole_lines: expect_whole_lines_of(run.file, good_.file, "1.txt"); break;
       case File::cut_row: expect_cut_row_of(run.file, good_.file); break;
+      case File::first_row_then_older: {
+        const std::string row = good_.file.substr(0, good_.file.find('\n') + 1);
+        EXPECT_EQ(run.file, row + older_results.substr(row.size()));
+        break;
+      }
       case File::error_lines: EXPECT_EQ(run.file, message(error)); break;
       case File::older_then_error_lines:
         EXPECT_EQ(run.file, older_results + message(error));
@@ -392,6 +398,11 @@ const InjectedCase injected_cases[] = {
     // without waiting for a reader, it is refused all the same.
     {"FifoFoundOnlyByDescriptor", "newfstatat:error=ENOENT:when=1", "1.txt", 1, not_a_file,
      Console::whole, File::none, "", true, false, "sh -c 'mkfifo 1.txt && exec \"$0\"'"},
+    // The cut of the older results after the first row fails: the file
+    // holds the row and then their tail, and the run says so.
+    {"CutOfTheOlderResultsFails", "ftruncate:error=EIO:when=1", "1.txt", 1,
+     "cannot write 1.txt: Input/output error; the older text follows the first row", Console::whole,
+     File::first_row_then_older, "", false, true},
     {"FileUnseenBeforeTheCutBack", "newfstatat:error=EIO:when=3", "1.txt", 1,
      "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
      "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
