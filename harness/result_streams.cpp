@@ -137,10 +137,10 @@ void ResultStreams::write_file_row(double t, const State& y) {
     // The older "1.txt" stays whole until the first row: a request to end
     // that came before it ends the run here, with that file as it was; one
     // that comes while the row is written waits for it and for the cut of
-    // the older text's tail after it.
-    const bool first = !rows_begun_;
+    // the older text's tail after it. (Until a row has been written whole,
+    // the offset is 0; a first row that failed leaves the file failed.)
+    const bool first = offset_after_whole_rows_ == 0;
     if (first) {
-      rows_begun_ = true;
       platform::hold_stop_requests();
       if (platform::stop_requested()) {
         platform::release_stop_requests();

@@ -47,7 +47,6 @@ class ResultStreams {
   OutputChannel file_;
   std::uint64_t offset_after_whole_rows_ = 0;  // in "1.txt": where its last whole row ends
   bool file_ends_in_cut_row_ = false;          // a failed write that could not be cut back
-  bool rows_begun_ = false;                    // the first row's write has begun
   bool file_ends_in_older_text_ = false;       // the cut after the first row failed
   ProgramName program_;
   bool closed_ = false;
