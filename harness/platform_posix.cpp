@@ -70,7 +70,9 @@ int check_size_limit() {
 int check_console() {
   // Every close runs the file system's flush, which is where NFS, FUSE and
   // quotas report what writes did not: closing a copy asks that of
-  // standard output while leaving it open.
+  // standard output while leaving it open. A terminal, a pipe or a socket
+  // has no such flush: its writes said all there was.
+  if (!console_may_keep_a_file()) return 0;
   const int copy = ::fcntl(console, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return errno == EMFILE || errno == ENFILE ? 0 : errno;
   return close_file(copy);

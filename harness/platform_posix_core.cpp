@@ -22,11 +22,13 @@ namespace platform {
 namespace {
 
 // Opened without waiting: a FIFO in place of the file would wait for a
-// reader for ever, and a terminal for a carrier. The flag is taken off
-// again, so that writes wait for room as the rest of the run expects.
+// reader for ever, and a terminal for a carrier. The flag stays: the only
+// files that take rows, a regular file and the null device
+// (may_take_rows), always have room, so no write of theirs would wait, and
+// should one say "would block" all the same, write_all waits for room.
 // WASI reaches no FIFO or terminal from its directory (one shows there as a
-// file of unknown type, refused by name before opening), and a browser's
-// WASI layer may not let the flag be taken off: it opens the plain way.
+// file of unknown type, refused by name before opening): it opens the
+// plain way.
 #if defined(__wasi__)
 constexpr int without_waiting = 0;
 #else
@@ -38,14 +40,6 @@ int open_for_writing(const char* name, int& fd) {
     const int opened =
         ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | without_waiting, 0666);
     if (opened >= 0) {
-      if (without_waiting != 0) {
-        const int flags = ::fcntl(opened, F_GETFL);
-        if (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~without_waiting) != 0) {
-          const int error = errno;
-          ::close(opened);
-          return error;
-        }
-      }
       fd = opened;
       return 0;
     }
@@ -84,6 +78,26 @@ int same_terminal(int a, int b, bool& same) {
   return 0;
 }
 
+// What fstat said of a standard stream, asked once a process: the file
+// before opening and the one opened are both held against it, every round
+// of create_results_file, and the run never moves another file onto the
+// descriptors 1 and 2.
+struct StreamFile {
+  int error = -1;  // -1 until asked; then 0, or fstat's errno
+  struct stat file;
+};
+
+const StreamFile& asked(int stream, StreamFile& known) {
+  if (known.error < 0) known.error = ::fstat(stream, &known.file) == 0 ? 0 : errno;
+  return known;
+}
+
+struct StandardStreamFiles {
+  StreamFile console, diagnostics;
+};
+
+StandardStreamFiles standard_streams;
+
 // Whether the results file, fd once it is open (-1 before), is the file
 // standard stream `stream` goes to. Returns 0 when it is not, `same` when
 // it is, or the errno value that kept the question open, which refuses the
@@ -93,9 +107,10 @@ int same_terminal(int a, int b, bool& same) {
 // both, as asked); any other device, a terminal say, would show rows amid
 // the stream's text. Two devices that are not terminals are not asked which
 // terminal they are: they would answer "Inappropriate ioctl for device".
-int compare_with_stream(int stream, const struct stat& file, int fd, int same) {
-  struct stat theirs;
-  if (::fstat(stream, &theirs) != 0) return errno == EBADF ? 0 : errno;
+int compare_with_stream(int stream, StreamFile& known, const struct stat& file, int fd, int same) {
+  const StreamFile& stream_file = asked(stream, known);
+  if (stream_file.error != 0) return stream_file.error == EBADF ? 0 : stream_file.error;
+  const struct stat& theirs = stream_file.file;
   if (is_null_device(file)) return 0;
   if (is_same_file(theirs, file)) return same;
   if (fd < 0 || !S_ISCHR(theirs.st_mode) || !S_ISCHR(file.st_mode)) return 0;
@@ -105,11 +120,13 @@ int compare_with_stream(int stream, const struct stat& file, int fd, int same) {
   return one ? same : 0;
 }
 
-int compare_with_standard_streams(const struct stat& file, int fd) {
-  if (const int error = compare_with_stream(console, file, fd, error_same_file_as_console)) {
+int compare_with_standard_streams(StandardStreamFiles& streams, const struct stat& file, int fd) {
+  if (const int error =
+          compare_with_stream(console, streams.console, file, fd, error_same_file_as_console)) {
     return error;
   }
-  return compare_with_stream(diagnostics, file, fd, error_same_file_as_diagnostics);
+  return compare_with_stream(diagnostics, streams.diagnostics, file, fd,
+                             error_same_file_as_diagnostics);
 }
 
 // Rows go only to a regular file, which the lock, the check of its name
@@ -123,6 +140,7 @@ bool may_take_rows(const struct stat& file) {
 // Opens the file and checks it against the standard streams; nothing is
 // emptied yet. On failure nothing stays open.
 int open_results_file(const char* name, int& fd, struct stat& file) {
+  StandardStreamFiles& streams = standard_streams;
   // Asked by name before opening too: when "1.txt" leads to a pipe or FIFO
   // on standard output (a link to /dev/stdout) whose reader has left,
   // opening it would wait for a reader for ever. When stat fails, opening
@@ -133,7 +151,7 @@ int open_results_file(const char* name, int& fd, struct stat& file) {
   // directory says so when opened.
   struct stat named;
   if (::stat(name, &named) == 0) {
-    if (const int error = compare_with_standard_streams(named, -1)) return error;
+    if (const int error = compare_with_standard_streams(streams, named, -1)) return error;
     if (!S_ISREG(named.st_mode) && !S_ISCHR(named.st_mode) && !S_ISDIR(named.st_mode)) {
       return error_not_a_regular_file;
     }
@@ -142,7 +160,7 @@ int open_results_file(const char* name, int& fd, struct stat& file) {
   if (const int error = open_for_writing(name, opened)) return error;
   if (const int error = move_above_standard_streams(opened)) return error;
   int error = ::fstat(opened, &file) == 0 ? 0 : errno;
-  if (error == 0) error = compare_with_standard_streams(file, opened);
+  if (error == 0) error = compare_with_standard_streams(streams, file, opened);
   if (error == 0 && !may_take_rows(file)) error = error_not_a_regular_file;
   if (error != 0) {
     ::close(opened);
@@ -247,6 +265,13 @@ int finish_writing(int fd, const char* data, std::size_t length, ssize_t written
 
 void pause_briefly() { ::poll(nullptr, 0, 10); }
 
+bool console_may_keep_a_file() {
+  const StreamFile& known = asked(console, standard_streams.console);
+  if (known.error != 0) return known.error != EBADF;
+  return !S_ISCHR(known.file.st_mode) && !S_ISFIFO(known.file.st_mode) &&
+         !S_ISSOCK(known.file.st_mode);
+}
+
 int create_results_file(const char* name, ProgramName program, int& fd) {
   for (;;) {
     // Each round follows a file that another program renamed or replaced.
@@ -265,12 +290,16 @@ int create_results_file(const char* name, ProgramName program, int& fd) {
   }
 }
 
+// Only a regular file or the null device takes rows (may_take_rows), and
+// the null device, which keeps nothing to cut, refuses with EINVAL: the
+// file's type is asked only then.
 int cut_back(int fd, std::uint64_t length) {
-  struct stat file;
-  if (::fstat(fd, &file) != 0) return errno;
-  if (!S_ISREG(file.st_mode)) return 0;
   while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
-    if (errno != EINTR) return errno;
+    const int error = errno;
+    if (error == EINTR) continue;
+    struct stat file;
+    if (error == EINVAL && ::fstat(fd, &file) == 0 && !S_ISREG(file.st_mode)) return 0;
+    return error;
   }
   return 0;
 }

@@ -19,4 +19,10 @@ int wait_for_lock(int fd, const char* name, ProgramName program);
 // left as it was rather than emptied for nothing.
 int check_size_limit();
 
+// Defined by the core for the hosts: whether standard output may be a file
+// whose file system reports a failed write only at close (a regular file, a
+// block device), as fstat said of it once; a stream that fstat could not
+// ask counts as one, a closed one does not.
+bool console_may_keep_a_file();
+
 }  // namespace platform

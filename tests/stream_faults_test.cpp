@@ -389,8 +389,7 @@ const InjectedCase injected_cases[] = {
     {"RequestToEndAsTheLockIsTaken", "flock:signal=SIGTERM", "1.txt", 128 + SIGTERM, "",
      Console::none, File::older, "", false, true},
     // The write that meets a size limit of 8 blocks stores part of a row,
-    // and the cut back fails too, or the look at the file before it: the
-    // message says that the row stays cut.
+    // and the cut back fails too: the message says that the row stays cut.
     {"CutBackFailsAfterAFailedWrite", "ftruncate:error=EPERM:when=2", "1.txt", 1,
      "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
      "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
@@ -403,7 +402,9 @@ const InjectedCase injected_cases[] = {
     {"CutOfTheOlderResultsFails", "ftruncate:error=EIO:when=1", "1.txt", 1,
      "cannot write 1.txt: Input/output error; the older text follows the first row", Console::whole,
      File::first_row_then_older, "", false, true},
-    {"FileUnseenBeforeTheCutBack", "newfstatat:error=EIO:when=3", "1.txt", 1,
+    // EINVAL from the cut is what the null device says; from a regular
+    // file it is a failed cut, said as one.
+    {"CutBackRefusedAsInvalid", "ftruncate:error=EINVAL:when=2", "1.txt", 1,
      "cannot write 1.txt: File too large; 1.txt ends in a cut row", Console::whole, File::cut_row,
      "", false, false, "sh -c 'ulimit -f 8 && exec \"$0\"'"},
 };
