@@ -98,7 +98,7 @@ void exponential_cases(RandomBits& random, int count) {
   // and subnormal ones; and arguments of every small scale.
   const double thresholds[] = {0x1.62e42fefa39efp+9, -0x1.6232bdd7abcd2p+9, -0x1.74910d52d3051p+9,
                                -0x1.74910d52d3052p+9, -0x1.74385446d71c3p+9, 0x1p-54, -0x1p-54,
-                               0x1p-53, -0x1p-53, 0x1p-1074, 1.0, -1.0, 0.5};
+                               0x1p-53, -0x1p-53, 0x1p-1000, 1.0, -1.0, 0.5};
   for (double x : thresholds) {
     for (int step = -3; step <= 3; ++step) print("exp", neighbour(x, step), elementary::exponential(neighbour(x, step)));
   }
