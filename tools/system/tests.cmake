@@ -12,3 +12,9 @@ if(COMPARE_PYTHON_STATUS EQUAL 0)
 else()
   message(STATUS "${COMPARE_PYTHON_MISSING}: the elementary functions are not tested against mpmath")
 endif()
+
+# The bits of this build are the kept ones, which check-exact, check-windows
+# and check-wasm require of every other build.
+add_test(NAME elementary_values_kept
+  COMMAND sh -c "\"$1\" 300 | cmp - \"$2\"" sh $<TARGET_FILE:elementary-values>
+  ${PROJECT_SOURCE_DIR}/tests/expected/elementary-values.txt)
