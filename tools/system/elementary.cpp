@@ -291,10 +291,11 @@ double real_power(double x, double y) {
     if (magnitude == 1.0) return 1.0;
     return (magnitude < 1.0) == (y > 0.0) ? 0.0 : infinity;
   }
-  // A negative base: a whole power signed by its parity, NaN otherwise.
+  // A negative base: a whole power signed by its parity, NaN otherwise
+  // (but -inf, whose other powers are those of +inf).
   bool negative = false;
   if (x < 0.0) {
-    if (!is_whole(y)) return not_a_number;
+    if (!is_whole(y)) return x == -infinity ? (y > 0.0 ? infinity : 0.0) : not_a_number;
     negative = is_odd_whole(y);
     x = -x;
   }

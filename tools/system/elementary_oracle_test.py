@@ -67,7 +67,8 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     command = sys.argv[1:]
-    lines = subprocess.run(command, stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout.splitlines()
+    lines = subprocess.run(command, stdout=subprocess.PIPE, universal_newlines=True,
+                           check=True).stdout.splitlines()
     worst = {}
     checked = {}
     not_nearest = {}
