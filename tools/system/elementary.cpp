@@ -1,5 +1,6 @@
 #include "elementary.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -305,6 +306,10 @@ double real_power(double x, double y) {
     power = y > 0.0 ? 0.0 : infinity;
   } else if (x == infinity) {
     power = y > 0.0 ? infinity : 0.0;
+  } else if (y == 1.0 || y == 2.0 || y == -1.0 || y == 0.5) {
+    // Powers that one IEEE operation rounds correctly: x^2 is x * x, the
+    // same bits as a model that multiplies.
+    power = y == 1.0 ? x : y == 2.0 ? x * x : y == -1.0 ? 1.0 / x : std::sqrt(x);
   } else {
     // y ln x in double-double: 746 2^-104 absolutely at most, 2^-94 of the
     // power. Its rough size decides overflow before any product can.

@@ -8,7 +8,11 @@ bits of pi as their size needs. The error of a result is its distance from the
 true value in units of the last place of the true value's binade (subnormals
 on the subnormal grid; a result of inf stands for 2^1024). The worst of each
 function, and how many results are not the nearest double (beyond 0.5 ulp),
-are printed; any beyond 1 ulp fails the test.
+are printed. A result beyond 1 ulp fails the test, and so does one that is
+not the nearest double though the true value is more than 2^-30 ulp from the
+midpoint of its neighbours: the double-double evaluation errs by about
+2^-100 of the value (2^-47 ulp), so only a true value that close to a
+midpoint may round the other way.
 
 Usage: elementary_oracle_test.py ELEMENTARY_VALUES [COUNT]
 """
@@ -19,6 +23,7 @@ import sys
 import mpmath
 
 LIMIT_ULPS = 1.0
+NEAREST_ULPS = 0.5 + 2.0 ** -30
 mpmath.mp.prec = 200
 
 TRUE_VALUE = {
@@ -84,9 +89,10 @@ def main():
         not_nearest[name] = not_nearest.get(name, 0) + (error > 0.5)
         if name not in worst or error > worst[name][0]:
             worst[name] = (error, arguments, result)
-        if error > LIMIT_ULPS:
-            failures.append("%s(%s) = %r, true %s: %.3f ulps" % (
-                name, ", ".join(repr(a) for a in arguments), result, mpmath.nstr(truth, 20), error))
+        if error > NEAREST_ULPS:
+            failures.append("%s(%s) = %r, true %s: %.12f ulps%s" % (
+                name, ", ".join(repr(a) for a in arguments), result, mpmath.nstr(truth, 20), error,
+                "" if error > LIMIT_ULPS else ", not the nearest double"))
     if set(worst) != set(TRUE_VALUE):
         sys.exit("elementary_oracle_test: %s printed no value of %s" % (
             command[0], ", ".join(sorted(set(TRUE_VALUE) - set(worst)))))
@@ -95,8 +101,8 @@ def main():
         print("%-5s %6d arguments, %d not the nearest double, worst %.4f ulps at %s" % (
             name, checked[name], not_nearest[name], error, ", ".join(a.hex() for a in arguments)))
     if failures:
-        sys.stderr.write("elementary_oracle_test: %d results beyond %g ulp:\n  %s\n" % (
-            len(failures), LIMIT_ULPS, "\n  ".join(failures[:20])))
+        sys.stderr.write("elementary_oracle_test: %d results beyond 1 ulp, or not the nearest double:\n  %s\n" % (
+            len(failures), "\n  ".join(failures[:20])))
         sys.exit(1)
 
 

@@ -106,6 +106,13 @@ void exponential_cases(RandomBits& random, int count) {
                                -0x1.74910d52d3052p+9, -0x1.74385446d71c3p+9, 0x1p-54, -0x1p-54,
                                0x1p-53, -0x1p-53, 0x1p-1000, 1.0, -1.0, 0.5};
   for (double x : thresholds) print_around("exp", elementary::exponential, x, 3);
+  // Results just below the smallest normal double, where s 2^k has a bit
+  // beyond the subnormal grid: a tie there half the time, which the low
+  // part must break.
+  for (int i = 0; i < 100; ++i) {
+    const double x = random.between(-709.09, -708.39);
+    print("exp", x, elementary::exponential(x));
+  }
   for (int i = 0; i < count; ++i) {
     const double x = i % 2 == 0 ? random.between(-745.2, 709.8) : random.any_scale(-60, 9);
     print("exp", x, elementary::exponential(x));
