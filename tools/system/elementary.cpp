@@ -21,8 +21,9 @@ constexpr DoubleDouble ln2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 // 1 / ln 2, to choose the power of two; any nearby value would do.
 constexpr double twos_per_e_unit = 0x1.71547652b82fep+0;
 
-// Below these magnitudes the first neglected term of the series is under a
-// quarter ulp, so the argument itself (or 1) is the rounded value:
+// Below these magnitudes the first neglected term of the series is under
+// half the gap from the argument to its neighbours (from 1 down, for cos),
+// so the argument itself (or 1) is the rounded value:
 // sin x = x - x^3/6, tan x = x + x^3/3, atan x = x - x^3/3, tanh x = x - x^3/3
 // and cos x = 1 - x^2/2.
 constexpr double sine_is_x_below = 0x1p-26;
