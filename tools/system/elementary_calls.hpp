@@ -2,12 +2,9 @@
 
 #include "system_program.hpp"
 
-// The elementary functions a typed system may call, each the project's own
-// (never the host's library), so that a system's numbers are the same
-// bits on every host.
-
-// Whether this build has them: without, the compiler refuses their names.
-extern const bool elementary_functions_available;
+// The elementary functions a typed system may call: the project's own
+// (elementary.hpp), never the host's library, so that a system's numbers
+// are the same bits on every host.
 
 // op is one of Op::sin, cos, tan, exp, log, atan, tanh.
 double elementary_function(Op op, double x);

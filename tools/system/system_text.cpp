@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "decimal_literal.hpp"
-#include "elementary_calls.hpp"
 
 namespace {
 
@@ -152,11 +151,6 @@ const Function* find_function(const Lexeme& name) {
   return nullptr;
 }
 
-bool is_elementary(Op op) {
-  return op == Op::sin || op == Op::cos || op == Op::tan || op == Op::exp || op == Op::log || op == Op::atan ||
-         op == Op::tanh;
-}
-
 // Integer exponents in this range multiply; any other is the real power.
 constexpr long max_integer_exponent = 1024;
 
@@ -187,7 +181,7 @@ class Compiler {
   bool unary();
   bool power();
   bool primary();
-  bool call(const Function& function, const Lexeme& name);
+  bool call(const Function& function);
   bool variable(const Lexeme& name);
   bool integer_exponent(long& exponent);
 
@@ -431,7 +425,6 @@ bool Compiler::power() {
   advance();
   long exponent;
   if (integer_exponent(exponent)) return emit(Op::integer_power, static_cast<std::int32_t>(exponent));
-  if (!elementary_functions_available) return fail(previous_, "a real exponent is not available in this build");
   if (!deeper() || !unary() || !emit(Op::real_power)) return false;
   --depth_;
   return true;
@@ -462,7 +455,7 @@ bool Compiler::primary() {
     if (current_.kind == Token::open) {
       if (!function)
         return fail(token, "unknown function %.*s; the functions are %s", length(token), token.begin, function_names);
-      return call(*function, token);
+      return call(*function);
     }
     if (function) return expected("(");
     return variable(token);
@@ -479,9 +472,7 @@ bool Compiler::primary() {
   return expected("a number, a name or (");
 }
 
-bool Compiler::call(const Function& function, const Lexeme& name) {
-  if (is_elementary(function.op) && !elementary_functions_available)
-    return fail(name, "%s is not available in this build", function.name);
+bool Compiler::call(const Function& function) {
   if (!deeper()) return false;
   advance();
   if (!expression()) return false;
