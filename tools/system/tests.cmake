@@ -4,3 +4,8 @@
 add_unit_test(system_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_test.cpp LIBS slopes_system
   PREFIX typed.)
 target_compile_definitions(system_test PRIVATE EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
+add_unit_test(slopes_runs_system_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/slopes_runs_system_test.cpp
+  PREFIX typed.)
+target_compile_definitions(slopes_runs_system_test PRIVATE SLOPES_RUNS="$<TARGET_FILE:slopes-runs>"
+  EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
+add_dependencies(slopes_runs_system_test slopes-runs)
