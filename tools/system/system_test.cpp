@@ -248,6 +248,16 @@ TEST_P(TypedProgramRun, IsTheProgramsKeptRowsByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, TypedProgramRun, ::testing::ValuesIn(program_runs));
 
+// From t0 = 1: the times are the running sum 1 + h + ... + h, here exact.
+TEST(TypedRunTimes, StartAtT0) {
+  EXPECT_EQ(typed_rows("euler", "y0' = 1", {0, 7}, 1, 2, 4),
+            "            1.000000            0.000000            7.000000\n"
+            "            1.250000            0.250000            7.000000\n"
+            "            1.500000            0.500000            7.000000\n"
+            "            1.750000            0.750000            7.000000\n"
+            "            2.000000            1.000000            7.000000\n");
+}
+
 // y0' = y0^4 from 10 by Euler's steps of 0.1: 1010, about 1.04e11, 1.2e43
 // and 1.9e171, then beyond every double at step 5, t = 0.5 (the running
 // sum of five steps of 0.1). The rows end before it.
