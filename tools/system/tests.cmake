@@ -9,3 +9,8 @@ add_unit_test(slopes_runs_system_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/slopes_r
 target_compile_definitions(slopes_runs_system_test PRIVATE SLOPES_RUNS="$<TARGET_FILE:slopes-runs>"
   EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
 add_dependencies(slopes_runs_system_test slopes-runs)
+add_unit_test(slopes_check_typed_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/slopes_check_typed_test.cpp
+  PREFIX typed.)
+target_compile_definitions(slopes_check_typed_test PRIVATE SLOPES_RUNS="$<TARGET_FILE:slopes-runs>"
+  SLOPES_CHECK="$<TARGET_FILE:slopes-check>" EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
+add_dependencies(slopes_check_typed_test slopes-runs slopes-check)
