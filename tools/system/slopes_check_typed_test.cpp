@@ -97,6 +97,9 @@ TEST_F(TypedCheck, OneChangedDigitIsNamedByItsRow) {
       << answer.out;
   EXPECT_NE(answer.out.find("  first differing row: 37 (line 38)\n"), std::string::npos) << answer.out;
   EXPECT_NE(answer.out.find("y0 0, y1 +1 (units"), std::string::npos) << answer.out;
+  // No variant is tried and the lab has no address for a typed system.
+  EXPECT_EQ(answer.out.find("variant"), std::string::npos) << answer.out;
+  EXPECT_EQ(answer.out.find("  lab: "), std::string::npos) << answer.out;
 }
 
 // The rotation program's kept rows are explicit Euler's run of the
