@@ -189,6 +189,8 @@ TEST(SystemTextLimits, AreInclusive) {
   EXPECT_EQ(compile_error("y0' = " + accents.substr(0, 2 * 1994)),
             "column 7: a number, a name or ( expected after =");
   EXPECT_EQ(compile_error("y0' = " + accents.substr(0, 2 * 1995)), "the system has 2001 characters; at most 2000");
+  // Bytes that continue no character count one in four.
+  EXPECT_EQ(compile_error("y0' = 1" + std::string(20000, '\x80')), "the system has 5007 characters; at most 2000");
 }
 
 std::string read_file(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -154,10 +155,12 @@ const Function* find_function(const Lexeme& name) {
 // Integer exponents in this range multiply; any other is the real power.
 constexpr long max_integer_exponent = 1024;
 
+// Where a parameter's name is in the text, at its first definition: the
+// text's limit keeps both within 16 bits, and the compiler small enough
+// for a WebAssembly module's stack.
 struct ParameterName {
-  const char* begin;
-  const char* end;
-  const char* defined_at;  // the statement's first token: its first definition
+  std::uint16_t offset;
+  std::uint16_t length;
 };
 
 class Compiler {
@@ -258,8 +261,7 @@ bool Compiler::deeper() {
 int Compiler::find_parameter(const Lexeme& name) const {
   for (int i = 0; i < program_.parameter_count; ++i) {
     const ParameterName& p = parameters_[i];
-    if (p.end - p.begin == name.end - name.begin && std::memcmp(p.begin, name.begin, static_cast<std::size_t>(p.end - p.begin)) == 0)
-      return i;
+    if (p.length == name.end - name.begin && std::memcmp(text_ + p.offset, name.begin, p.length) == 0) return i;
   }
   return -1;
 }
@@ -277,15 +279,24 @@ void Compiler::declare_names() {
     if (first.kind == Token::derivative && first.is("y1'")) program_.has_y1 = true;
     if (first.kind == Token::name && token.kind == Token::equals && find_parameter(first) < 0 &&
         program_.parameter_count < SystemProgram::max_parameters)
-      parameters_[program_.parameter_count++] = {first.begin, first.end, first.begin};
+      parameters_[program_.parameter_count++] = {static_cast<std::uint16_t>(first.begin - text_),
+                                                  static_cast<std::uint16_t>(first.end - first.begin)};
     while (token.kind != Token::separator && token.kind != Token::end) token = lexer.next();
     if (token.kind == Token::end) return;
   }
 }
 
 bool Compiler::compile() {
+  // A character is at most four bytes: stray continuation bytes count
+  // one in four, so that no text of the limit holds more than 4 * 2000.
   std::size_t characters = 0;
-  for (const char* p = text_; p < end_; ++p) characters += starts_character(*p) ? 1 : 0;
+  int continuing = 0;
+  for (const char* p = text_; p < end_; ++p) {
+    if (starts_character(*p) || ++continuing == 4) {
+      ++characters;
+      continuing = 0;
+    }
+  }
   if (characters > max_system_text) {
     std::snprintf(error_.message, sizeof error_.message, "the system has %zu characters; at most %zu", characters,
                   max_system_text);
@@ -353,7 +364,7 @@ bool Compiler::parameter() {
   advance();
   if (current_.kind != Token::equals) return expected("=");
   const int index = find_parameter(name);
-  if (parameters_[index].defined_at != name.begin)
+  if (text_ + parameters_[index].offset != name.begin)
     return fail(name, "parameter %.*s is defined twice", length(name), name.begin);
   advance();
   context_ = Context::parameter;
@@ -522,7 +533,7 @@ std::size_t Compiler::list_known_names(char* out, std::size_t size) const {
     if (program_.has_y1) append("y1", 2);
   }
   for (int i = 0; i < parameters; ++i)
-    append(parameters_[i].begin, static_cast<std::size_t>(parameters_[i].end - parameters_[i].begin));
+    append(text_ + parameters_[i].offset, parameters_[i].length);
   if (used == 0) append("none", 4);
   out[used] = '\0';
   return used;
