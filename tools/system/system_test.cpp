@@ -198,17 +198,18 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A typed system's run as every state's "1.txt" row, and how it ended.
+// A typed system's run as every state's "1.txt" row (or, `in_hex`, every
+// bit of it as slopes-runs states prints), and how it ended.
 std::string typed_rows(const char* method, const char* text, State start, double t0, double t1, long steps,
-                       TypedRunEnd* end = nullptr) {
+                       TypedRunEnd* end = nullptr, bool in_hex = false) {
   static SystemProgram program;
   SystemError error;
   if (!compile_system(text, std::strlen(text), program, error)) return error.message;
   const TypedRun run{&program, typed_stepper(method), start, t0, typed_step_size(t0, t1, steps), steps};
   std::string rows;
-  const TypedRunEnd ended = walk_typed_run(run, [&rows](long, double t, const State& y) {
-    char line[max_file_row_text];
-    rows.append(line, format_file_row(t, y, line));
+  const TypedRunEnd ended = walk_typed_run(run, [&rows, in_hex](long, double t, const State& y) {
+    char line[max_file_row_text + max_hex_state_text];
+    rows.append(line, in_hex ? format_hex_state(t, y, line) : format_file_row(t, y, line));
   });
   if (end) *end = ended;
   return rows;
@@ -246,6 +247,14 @@ TEST_P(TypedProgramRun, IsTheProgramsKeptRowsByteForByte) {
   const std::string rows = typed_rows(run.method, run.text, run.start, 0, run.t1, run.steps, &end);
   EXPECT_TRUE(end.complete);
   EXPECT_EQ(rows, read_file(std::string(EXPECTED_OUTPUTS) + "/" + run.program + "/1.txt"));
+}
+
+// Every bit of every state, t's too: the rows' six decimals would hide a
+// step one ulp off.
+TEST_P(TypedProgramRun, IsEveryBitOfTheProgramsKeptStates) {
+  const ProgramRun& run = GetParam();
+  const std::string states = typed_rows(run.method, run.text, run.start, 0, run.t1, run.steps, nullptr, true);
+  EXPECT_EQ(states, read_file(std::string(EXPECTED_OUTPUTS) + "/" + run.program + "/states.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TypedProgramRun, ::testing::ValuesIn(program_runs));
