@@ -77,6 +77,15 @@ TEST_F(TypedCheck, APendulumsTableIsItsRun) {
             "pendulum.txt: identical to the exact run: classical Runge-Kutta on the typed system, 100 steps");
 }
 
+// The same system from a file, on lines of its own, its constant a
+// parameter (-1 * sin(y0) is -sin(y0) exactly).
+TEST_F(TypedCheck, ASystemFromAFile) {
+  write_file(dir_ / "pendulum.txt", pendulum_table());
+  write_file(dir_ / "pendulum.model", "g = 1\ny0' = y1\ny1' = -g*sin(y0)\n");
+  const Answer answer = ask(SLOPES_CHECK, "--model-file pendulum.model --method runge-kutta --steps 100 pendulum.txt");
+  EXPECT_EQ(answer.status, 0) << answer.out << answer.err;
+}
+
 // Row 37 (t = 3.7, line 38) with the last digit of y1 one more: that row
 // is named, the digits of both shown, the difference one unit.
 TEST_F(TypedCheck, OneChangedDigitIsNamedByItsRow) {
