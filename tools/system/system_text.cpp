@@ -226,6 +226,9 @@ bool Compiler::fail(const Lexeme& at, const char* format, ...) {
   return false;
 }
 
+// The capacities hold any text within max_system_text (a token is at most
+// one instruction, a nesting level adds a few pending values): the checks
+// keep a text that reached past them from overrunning the arrays.
 bool Compiler::emit(Op op, std::int32_t operand) {
   if (program_.code_size == SystemProgram::max_instructions) return fail(previous_, "the system is too long");
   program_.code[program_.code_size++] = {op, operand};
@@ -364,6 +367,7 @@ bool Compiler::parameter() {
   advance();
   if (current_.kind != Token::equals) return expected("=");
   const int index = find_parameter(name);
+  if (index < 0) return fail(name, "the system is too long");
   if (text_ + parameters_[index].offset != name.begin)
     return fail(name, "parameter %.*s is defined twice", length(name), name.begin);
   advance();
