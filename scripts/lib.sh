@@ -197,6 +197,42 @@ run_programs() {
   [ "$failures" -eq "$before" ] && echo "same bytes: $name${1:+ (under $1)}"
 }
 
+# The elementary functions of typed models: their bits for the fixed
+# arguments of `elementary-values COUNT`, kept in tests/expected.
+elementary_count=300
+elementary_kept=tests/expected/elementary-values.txt
+
+# same_elementary_values NAME ENDS COMMAND...: COMMAND (a build's
+# elementary-values, after its runner if any) prints the kept bits, its
+# lines ended as ENDS says (lf as kept, crlf as on Windows), with status 0
+# and nothing on standard error; and the comparison, given its output with
+# one bit flipped, fails.
+same_elementary_values() {
+  local name=$1 ends=$2 out status
+  shift 2
+  out=$(mktemp -d)
+  "$@" "$elementary_count" >"$out/values.txt" 2>"$out/err.txt"
+  status=$?
+  if [ "$status" -ne 0 ] || [ -s "$out/err.txt" ]; then
+    fail "$name: elementary-values exited with status $status: $(head -c 300 "$out/err.txt")"
+  elif ! cmp -s "$out/values.txt" <(elementary_kept_as "$ends"); then
+    fail "$name: the elementary functions' bits differ from the kept ones, first at: $(tr -d '\r' <"$out/values.txt" | diff - "$elementary_kept" | sed -n 2p)"
+  else
+    echo "same bits: $name, the elementary functions"
+  fi
+  # The last bit of the second line's result flipped.
+  perl -pi -e 's/([0-9a-f])(\r?)$/sprintf("%x", hex($1) ^ 1) . $2/e if $. == 2' "$out/values.txt"
+  if cmp -s "$out/values.txt" <(elementary_kept_as "$ends"); then
+    fail "$name: elementary bits with one flipped on purpose pass the comparison with the kept ones"
+  fi
+  rm -rf "$out"
+}
+
+# elementary_kept_as ENDS: the kept bits with their lines ended so.
+elementary_kept_as() {
+  if [ "$1" = crlf ]; then sed -e 's/$/\r/' "$elementary_kept"; else cat "$elementary_kept"; fi
+}
+
 # Fused multiply-add in machine code: x86 vfmadd231sd, vfnmsub132pd,
 # vfmaddsub213ps...; aarch64 fmadd, fmsub, fnmadd, fnmsub, fmla, fmls.
 fused_machine='[[:space:]](vfn?m(add|sub)[0-9a-z]*|vfm(addsub|subadd)[0-9a-z]*|fn?m(add|sub)|fml[as])[[:space:]]'

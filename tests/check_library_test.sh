@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The check scripts' shared library (scripts/lib.sh) on inputs made right
 # and wrong on purpose: each check passes the right one and fails the wrong
-# one, naming it. Run by CTest with the built runs tool and a program:
-#   check_library_test.sh SLOPES-RUNS PROGRAM-FILE
+# one, naming it. Run by CTest with the built runs tool, a program and the
+# elementary functions' printer:
+#   check_library_test.sh SLOPES-RUNS PROGRAM-FILE ELEMENTARY-VALUES
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 # shellcheck source=scripts/lib.sh
 . scripts/lib.sh
 tool=$1
 program_file=$2
+elementary_values=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 verdicts=0
@@ -38,6 +40,20 @@ cp -r "$work/run" "$work/crlf"
 verdict "LF bytes are not the CR LF ones" 1 same_as_kept crlf "$work/crlf" "$p" crlf
 perl -pi -e 's/\n/\r\n/' "$work/crlf"/*.txt
 verdict "CR LF bytes are the CR LF ones" 0 same_as_kept crlf "$work/crlf" "$p" crlf
+# The elementary functions' bits: this build's are the kept ones; ended
+# CR LF they are the Windows ones; a bit changed, a failed exit or a word on
+# standard error fails.
+verdict "the elementary bits are the kept ones" 0 same_elementary_values good lf "$elementary_values"
+verdict "LF elementary bits are not the CR LF ones" 1 same_elementary_values crlf crlf "$elementary_values"
+with_crlf() { "$@" | sed -e 's/$/\r/'; }
+verdict "CR LF elementary bits are the CR LF ones" 0 same_elementary_values crlf crlf with_crlf "$elementary_values"
+last_bit_flipped() { "$@" | perl -pe 's/([0-9a-f])$/sprintf("%x", hex($1) ^ 1)/e if $. == 7'; }
+verdict "an elementary bit flipped differs" 1 same_elementary_values flipped lf last_bit_flipped "$elementary_values"
+failed_exit() { "$@"; return 3; }
+verdict "a failed elementary-values fails" 1 same_elementary_values failed lf failed_exit "$elementary_values"
+said_something() { "$@"; echo "a warning" >&2; }
+verdict "elementary-values writing to standard error fails" 1 same_elementary_values noisy lf said_something "$elementary_values"
+
 # The search's own controls, on the x86 processors the tests run on.
 if [ "$(uname -m)" = x86_64 ]; then
 verdict "the search counts every x86 fused form" 0 search_sees_fused_forms x86 as objdump "$work"

@@ -1,5 +1,6 @@
 #include "elementary.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -20,8 +21,9 @@ constexpr DoubleDouble ln2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 // 1 / ln 2, to choose the power of two; any nearby value would do.
 constexpr double twos_per_e_unit = 0x1.71547652b82fep+0;
 
-// Below these magnitudes the first neglected term of the series is under a
-// quarter ulp, so the argument itself (or 1) is the rounded value:
+// Below these magnitudes the first neglected term of the series is under
+// half the gap from the argument to its neighbours (from 1 down, for cos),
+// so the argument itself (or 1) is the rounded value:
 // sin x = x - x^3/6, tan x = x + x^3/3, atan x = x - x^3/3, tanh x = x - x^3/3
 // and cos x = 1 - x^2/2.
 constexpr double sine_is_x_below = 0x1p-26;
@@ -291,10 +293,11 @@ double real_power(double x, double y) {
     if (magnitude == 1.0) return 1.0;
     return (magnitude < 1.0) == (y > 0.0) ? 0.0 : infinity;
   }
-  // A negative base: a whole power signed by its parity, NaN otherwise.
+  // A negative base: a whole power signed by its parity, NaN otherwise
+  // (but -inf, whose other powers are those of +inf).
   bool negative = false;
   if (x < 0.0) {
-    if (!is_whole(y)) return not_a_number;
+    if (!is_whole(y)) return x == -infinity ? (y > 0.0 ? infinity : 0.0) : not_a_number;
     negative = is_odd_whole(y);
     x = -x;
   }
@@ -304,6 +307,10 @@ double real_power(double x, double y) {
     power = y > 0.0 ? 0.0 : infinity;
   } else if (x == infinity) {
     power = y > 0.0 ? infinity : 0.0;
+  } else if (y == 1.0 || y == 2.0 || y == -1.0 || y == 0.5) {
+    // Powers that one IEEE operation rounds correctly: x^2 is x * x, the
+    // same bits as a model that multiplies.
+    power = y == 1.0 ? x : y == 2.0 ? x * x : y == -1.0 ? 1.0 / x : std::sqrt(x);
   } else {
     // y ln x in double-double: 746 2^-104 absolutely at most, 2^-94 of the
     // power. Its rough size decides overflow before any product can.

@@ -55,6 +55,14 @@ void print(const char* name, double x, double value) {
   std::printf("%s %016" PRIx64 " %016" PRIx64 "\n", name, bits_of(x), bits_of(value));
 }
 
+// name(x) for x and its neighbours up to `steps` away on either side.
+void print_around(const char* name, double (*function)(double), double x, int steps) {
+  for (int step = -steps; step <= steps; ++step) {
+    const double argument = neighbour(x, step);
+    print(name, argument, function(argument));
+  }
+}
+
 void print(const char* name, double x, double y, double value) {
   std::printf("%s %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", name, bits_of(x), bits_of(y),
               bits_of(value));
@@ -75,9 +83,7 @@ void circle_cases(RandomBits& random, int count) {
     // Doubles nearest multiples of pi/2 and their neighbours, small and huge
     // ones, and the double nearest a multiple of pi/2 of all.
     const double half_pi = 0x1.921fb54442d18p+0;
-    for (int k = 1; k <= 64; ++k) {
-      for (int step = -2; step <= 2; ++step) print(f.name, neighbour(k * half_pi, step), f.function(neighbour(k * half_pi, step)));
-    }
+    for (int k = 1; k <= 64; ++k) print_around(f.name, f.function, k * half_pi, 2);
     const double hard[] = {0x1.6ac5b262ca1ffp+849, 0x1.8a5b5ee9b7e8ep+1023, 0x1.fffffffffffffp+1023,
                            0x1.921fb54442d18p+52, 0x1.921fb54442d18p+100, 0x1p-1074, 0x1p-26,
                            0x1.fffffffffffffp-27, 0x1p-27, 0x1.921fb54442d18p-1,
@@ -98,9 +104,14 @@ void exponential_cases(RandomBits& random, int count) {
   // and subnormal ones; and arguments of every small scale.
   const double thresholds[] = {0x1.62e42fefa39efp+9, -0x1.6232bdd7abcd2p+9, -0x1.74910d52d3051p+9,
                                -0x1.74910d52d3052p+9, -0x1.74385446d71c3p+9, 0x1p-54, -0x1p-54,
-                               0x1p-53, -0x1p-53, 0x1p-1074, 1.0, -1.0, 0.5};
-  for (double x : thresholds) {
-    for (int step = -3; step <= 3; ++step) print("exp", neighbour(x, step), elementary::exponential(neighbour(x, step)));
+                               0x1p-53, -0x1p-53, 0x1p-1000, 1.0, -1.0, 0.5};
+  for (double x : thresholds) print_around("exp", elementary::exponential, x, 3);
+  // Results just below the smallest normal double, where s 2^k has a bit
+  // beyond the subnormal grid: a tie there half the time, which the low
+  // part must break.
+  for (int i = 0; i < 100; ++i) {
+    const double x = random.between(-709.09, -708.39);
+    print("exp", x, elementary::exponential(x));
   }
   for (int i = 0; i < count; ++i) {
     const double x = i % 2 == 0 ? random.between(-745.2, 709.8) : random.any_scale(-60, 9);
@@ -110,7 +121,7 @@ void exponential_cases(RandomBits& random, int count) {
 
 void log_cases(RandomBits& random, int count) {
   // Next to 1, where ln x is small; the smallest and largest doubles.
-  for (int step = -40; step <= 40; ++step) print("log", neighbour(1.0, step), elementary::natural_log(neighbour(1.0, step)));
+  print_around("log", elementary::natural_log, 1.0, 40);
   const double hard[] = {0x1p-1074, 0x1.fffffffffffffp-1023, 0x1p-1022, 0x1.fffffffffffffp+1023,
                          0x1.6a09e667f3bccp+0, 0x1.6a09e667f3bcdp+0, 0x1.6a09e667f3bcep+0, 2.0, 0.5, 10.0};
   for (double x : hard) print("log", x, elementary::natural_log(x));
@@ -186,7 +197,8 @@ void power_cases(RandomBits& random, int count) {
 int main(int argc, char** argv) {
   int count = 1000;
   if (argc > 2 || (argc == 2 && (count = std::atoi(argv[1])) <= 0)) {
-    std::fprintf(stderr, "usage: elementary-values [COUNT]: COUNT random arguments a function, 1000 unless given\n");
+    std::fprintf(stderr,
+                 "usage: elementary-values [COUNT]: COUNT random arguments a function, 1000 unless given\n");
     return 2;
   }
   RandomBits random{0x5eed0fe1e3e47a1bu};

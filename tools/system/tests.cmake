@@ -1,5 +1,25 @@
-# The typed systems' tests, included from tests/CMakeLists.txt: the
-# language, its runs against the programs' kept rows, and the runs tool's
+# The elementary functions' tests, included by tests/CMakeLists.txt (whose
+# add_unit_test and COMPARE_PYTHON they use).
+add_unit_test(elementary_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/elementary_test.cpp LIBS slopes_elementary)
+
+# Every function within 1 ulp of mpmath's value on hard cases and 10000
+# random arguments each, where a python3 with mpmath is there.
+if(COMPARE_PYTHON_STATUS EQUAL 0)
+  add_test(NAME elementary_oracle
+    COMMAND ${COMPARE_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/elementary_oracle_test.py
+    $<TARGET_FILE:elementary-values> 10000)
+  set_tests_properties(elementary_oracle PROPERTIES TIMEOUT ${script_test_timeout})
+else()
+  message(STATUS "${COMPARE_PYTHON_MISSING}: the elementary functions are not tested against mpmath")
+endif()
+
+# The bits of this build are the kept ones, which check-exact, check-windows
+# and check-wasm require of every other build.
+add_test(NAME elementary_values_kept
+  COMMAND sh -c "\"$1\" 300 | cmp - \"$2\"" sh $<TARGET_FILE:elementary-values>
+  ${PROJECT_SOURCE_DIR}/tests/expected/elementary-values.txt)
+
+# The typed systems' tests: the language, its runs against the programs' kept rows, and the runs tool's
 # command for them.
 add_unit_test(system_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_test.cpp LIBS slopes_system
   PREFIX typed.)
