@@ -301,8 +301,9 @@ bool Compiler::compile() {
     }
   }
   if (characters > max_system_text) {
-    std::snprintf(error_.message, sizeof error_.message, "the system has %zu characters; at most %zu", characters,
-                  max_system_text);
+    // %lu, not %zu: older Windows C libraries print no size_t.
+    std::snprintf(error_.message, sizeof error_.message, "the system has %lu characters; at most %lu",
+                  static_cast<unsigned long>(characters), static_cast<unsigned long>(max_system_text));
     return false;
   }
   // Lines are named where a statement follows a new line.
