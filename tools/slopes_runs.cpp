@@ -35,6 +35,16 @@
 //         start t y0 y1            the run's state N
 //         stage I t y0 y1 f0 f1    where slope I is evaluated, and the slope
 //         next t y0 y1             the state the step ends in: state N + 1
+//   slopes-runs system METHOD TEXT Y0 Y1 T0 T1 STEPS
+//       METHOD on the system TEXT as a learner types it
+//       (tools/system/system_text.hpp: "y0' = -y1; y1' = y0"), from
+//       (Y0, Y1) at T0 to T1 in STEPS steps of (T1 - T0) / STEPS, every
+//       state as the row "1.txt" holds for it. Y0, Y1, T0 and T1 are
+//       decimals ("-0.5", "6.283185307179586"), read to the nearest double
+//       as the system's own numbers are; T1 above T0, STEPS from 1 to
+//       1000000. A fault in TEXT is said by line and column, status 2; a
+//       state that is no longer finite ends the rows before it and is said
+//       with its step and time, status 1.
 // Y0, Y1 are finite doubles and STEP a positive one (strtod: 0x1.4p+3 or
 // 10); STEPS and EVERY positive integers, STEPS a multiple of EVERY.
 #include <cerrno>
@@ -50,6 +60,10 @@
 #include "program_list.hpp"
 #include "state_text.hpp"
 #include "step_stages.hpp"
+#include "system/decimal_literal.hpp"
+#include "system/system_text.hpp"
+#include "system/typed_run.hpp"
+#include "tools/check/decimal_rounding.hpp"
 
 namespace {
 
@@ -62,9 +76,13 @@ int usage(const char* why) {
                "       slopes-runs rows METHOD MODEL Y0 Y1 STEP STEPS\n"
                "       slopes-runs experiment METHOD MODEL STEPS\n"
                "       slopes-runs stages METHOD MODEL STEPS N\n"
+               "       slopes-runs system METHOD TEXT Y0 Y1 T0 T1 STEPS\n"
                "MODEL is one of slopes-runs models; stiff-decay, no program's, is\n"
                "y0' = -50 y0, y1' = -y1 from (1, 1), 30 steps over t = 0 ... 1\n"
-               "(explicit Euler keeps its fast mode bounded from 25 steps up)\n",
+               "(explicit Euler keeps its fast mode bounded from 25 steps up)\n"
+               "TEXT is a system typed as \"y0' = -y1; y1' = y0\" (\";\" or new lines between\n"
+               "equations and parameters \"k = 0.15\"); the run goes from (Y0, Y1) at T0 to T1\n"
+               "in STEPS steps of (T1 - T0) / STEPS, decimals read to the nearest double\n",
                why);
   return 2;
 }
@@ -201,6 +219,48 @@ int stages(char** argv) {
   return 0;
 }
 
+// A decimal with an optional minus sign, to the nearest double.
+bool parse_decimal(const char* text, double& value) {
+  const bool negative = text[0] == '-';
+  const char* digits = negative ? text + 1 : text;
+  if (read_decimal_literal(digits, digits + std::strlen(digits), value) != DecimalLiteral::read) return false;
+  if (negative) value = -value;
+  return true;
+}
+
+int typed_system(char** argv) {
+  const TypedStepper step = typed_stepper(argv[0]);
+  if (!step) return usage("unknown method");
+  static SystemProgram system;
+  SystemError error;
+  if (!compile_system(argv[1], std::strlen(argv[1]), system, error)) {
+    std::fprintf(stderr, "slopes-runs: the system: %s\n", error.message);
+    return 2;
+  }
+  TypedRun run{&system, step, {0, 0}, 0, 0, 0};
+  double t1;
+  if (!parse_decimal(argv[2], run.start[0]) || !parse_decimal(argv[3], run.start[1]))
+    return usage("Y0 and Y1 must be decimal numbers");
+  if (!parse_decimal(argv[4], run.t0) || !parse_decimal(argv[5], t1) || !(run.t0 < t1))
+    return usage("T0 and T1 must be decimal numbers, T1 above T0");
+  if (!parse_count(argv[6], run.steps) || run.steps > max_typed_steps)
+    return usage("STEPS must be a whole number from 1 to 1000000");
+  run.h = typed_step_size(run.t0, t1, run.steps);
+  if (!std::isfinite(run.h) || !(run.h > 0)) return usage("the step (T1 - T0) / STEPS must be a positive finite number");
+  const TypedRunEnd end = walk_typed_run(run, [](long, double t, const State& y) {
+    char line[max_file_row_text];
+    std::fwrite(line, 1, format_file_row(t, y, line), stdout);
+  });
+  if (!end.complete) {
+    std::fflush(stdout);
+    char time[max_decimal_text];
+    time[format_decimal17(end.t, time)] = '\0';
+    std::fprintf(stderr, "slopes-runs: the state is not finite at step %ld, t = %s\n", end.step, time);
+    return 1;
+  }
+  return 0;
+}
+
 int dispatch(int argc, char** argv) {
   const char* command = argc > 1 ? argv[1] : "";
   const int operands = argc - 2;
@@ -228,6 +288,7 @@ int dispatch(int argc, char** argv) {
   }
   if (operands == 3 && std::strcmp(command, "experiment") == 0) return experiment(argv + 2);
   if (operands == 4 && std::strcmp(command, "stages") == 0) return stages(argv + 2);
+  if (operands == 7 && std::strcmp(command, "system") == 0) return typed_system(argv + 2);
   return usage(argc > 1 ? "unknown command or wrong number of arguments" : "a command is needed");
 }
 

@@ -3,6 +3,9 @@
 //
 //   slopes-check [--method METHOD] [--model MODEL] [--steps STEPS]
 //                [--csv] [--no-reference] [--plot FILE] FILE...
+//   slopes-check (--model-text TEXT | --model-file FILE) --method METHOD
+//                --steps STEPS [--until T1] [--csv] [--no-reference]
+//                [--plot FILE] FILE...
 //
 // FILE "-" is standard input. With one FILE the verdict's line is followed
 // by its details; with several, one line a file and a summary. --csv gives
@@ -11,6 +14,11 @@
 // one FILE to its own file. Exit status: 0 when every table is identical to
 // its exact run, 1 when one differs, 2 when one cannot be checked (or the
 // command is wrong, or standard output cannot be written).
+//
+// With --model-text (the system as tools/system/system_text.hpp reads
+// it: "y0' = y1; y1' = -sin(y0)") or --model-file, each table is held
+// against METHOD's run of that system (tools/system/typed_table_check.hpp)
+// from the table's row 0 to T1 (or its last row's t) in STEPS steps.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +27,9 @@
 #include <vector>
 
 #include "table.hpp"
+#include "tools/system/decimal_literal.hpp"
+#include "tools/system/system_text.hpp"
+#include "tools/system/typed_table_check.hpp"
 #include "verdict_text.hpp"
 
 namespace {
@@ -30,9 +41,13 @@ constexpr std::size_t max_table_bytes = 64000000;
 const char* const usage_text =
     "usage: slopes-check [--method METHOD] [--model MODEL] [--steps STEPS] [--csv] [--no-reference] [--plot FILE]\n"
     "                    FILE...\n"
+    "       slopes-check (--model-text TEXT | --model-file FILE) --method METHOD --steps STEPS [--until T1]\n"
+    "                    [--csv] [--no-reference] [--plot FILE] FILE...\n"
     "  Holds each FILE (a table of t, y0, y1; - for standard input) against the exact run it is\n"
     "  taken to be, or the run named, and says where it differs and which variant reproduces it.\n"
-    "  --no-reference: say the rows, columns and variants, but none of the exact run's digits.\n";
+    "  --no-reference: say the rows, columns and variants, but none of the exact run's digits.\n"
+    "  --model-text: a system typed as \"y0' = y1; y1' = -sin(y0)\", run from the table's row 0 to T1\n"
+    "  (or its last row's t) in STEPS steps of METHOD.\n";
 
 int usage(const char* why) {
   std::fprintf(stderr, "slopes-check: %s\n%s", why, usage_text);
@@ -44,6 +59,9 @@ struct Options {
   bool csv = false;
   const char* plot = nullptr;
   std::vector<const char*> files;
+  const char* model_text = nullptr;
+  const char* model_file = nullptr;
+  const char* until = nullptr;
 };
 
 // A count as typed: digits only; a count too large for a long is kept as
@@ -83,10 +101,10 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
       std::fputs(usage_text, stdout);
       return -1;
     }
-    const char* names[] = {"--method", "--model", "--steps", "--plot"};
+    const char* names[] = {"--method", "--model", "--steps", "--plot", "--model-text", "--model-file", "--until"};
     const char* value = nullptr;
     int which = -1;
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < 7; ++n) {
       const std::size_t length = std::strlen(names[n]);
       if (std::strncmp(arg, names[n], length) != 0) continue;
       if (arg[length] == '=') {
@@ -109,6 +127,9 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
     if (which == 0) options.check.request.method = value;
     if (which == 1) options.check.request.model = value;
     if (which == 3) options.plot = value;
+    if (which == 4) options.model_text = value;
+    if (which == 5) options.model_file = value;
+    if (which == 6) options.until = value;
     if (which == 2 && !parse_count(value, options.check.request.steps)) {
       why = std::string("--steps ") + value + ": not a whole number of steps";
       return 2;
@@ -121,6 +142,23 @@ int parse(int argc, char** argv, Options& options, std::string& why) {
   }
   if (options.files.empty()) {
     why = "no file to check";
+    return 2;
+  }
+  if (options.model_text || options.model_file) {
+    if (options.model_text && options.model_file) {
+      why = "--model-text and --model-file name one system: not both";
+      return 2;
+    }
+    if (options.check.request.model) {
+      why = "--model names a program's model, --model-text or --model-file a typed one: not both";
+      return 2;
+    }
+    if (!options.check.request.method || options.check.request.steps == 0) {
+      why = "a typed system's run needs --method and --steps";
+      return 2;
+    }
+  } else if (options.until) {
+    why = "--until ends a typed system's run: it needs --model-text or --model-file";
     return 2;
   }
   if (options.plot && options.files.size() != 1) {
@@ -200,6 +238,33 @@ int main(int argc, char** argv) {
   if (wrong > 0) return usage(why.c_str());
   if (options.plot) options.check.plot_points = 1000;
 
+  // A typed system, compiled once for every file.
+  static SystemProgram system;
+  TypedCheckRequest typed;
+  const bool typed_run = options.model_text || options.model_file;
+  if (typed_run) {
+    std::string text = options.model_text ? options.model_text : "";
+    bool over = false;
+    if (options.model_file && !read_bytes(options.model_file, text, over, why))
+      return usage((std::string("cannot read ") + options.model_file + ": " + why).c_str());
+    SystemError error;
+    if (over || !compile_system(text.data(), text.size(), system, error))
+      return usage((std::string("the typed system: ") + (over ? "too big" : error.message)).c_str());
+    typed.method = options.check.request.method;
+    typed.steps = options.check.request.steps;
+    typed.steps_text = options.check.request.steps_text;
+    typed.plot_points = options.check.plot_points;
+    typed.no_reference = options.check.no_reference;
+    if (options.until) {
+      const bool negative = options.until[0] == '-';
+      const char* digits = options.until + (negative ? 1 : 0);
+      if (read_decimal_literal(digits, digits + std::strlen(digits), typed.t1) != DecimalLiteral::read)
+        return usage((std::string("--until ") + options.until + ": not a decimal number").c_str());
+      if (negative) typed.t1 = -typed.t1;
+      typed.t1_named = true;
+    }
+  }
+
   long identical = 0, differing = 0, unusable = 0;
   if (options.csv) std::fputs(csv_header().c_str(), stdout);
   for (const char* path : options.files) {
@@ -212,7 +277,8 @@ int main(int argc, char** argv) {
     } else if (over) {
       verdict.problem = {0, "over " + std::to_string(max_table_bytes) + " bytes (64 MB): too big for a table"};
     } else {
-      verdict = check_table(bytes.data(), bytes.size(), options.check);
+      verdict = typed_run ? check_typed_table(bytes.data(), bytes.size(), system, typed)
+                          : check_table(bytes.data(), bytes.size(), options.check);
     }
     if (verdict.outcome == Outcome::unusable) {
       ++unusable;

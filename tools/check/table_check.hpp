@@ -22,6 +22,9 @@ struct NamedVariant {
 struct Verdict {
   Outcome outcome = Outcome::unusable;
   bool no_reference = false;  // the texts show none of the run's digits
+  // The run of a system the learner typed (tools/system/): no variants
+  // are tried and the lab has no address for it.
+  bool typed_system = false;
   TableProblem problem = {0, ""};  // why the table is unusable
 
   // The run (not for an unusable table), and what the user named of it.

@@ -184,7 +184,7 @@ std::string verdict_line(const std::string& name, const Verdict& v) {
                      std::to_string(v.rows_differing) + " of " + plural(v.rows, "row", "rows") + ", the first row " +
                      std::to_string(v.first_row) + size_text(v);
   const std::vector<const char*> ids = reproducing_ids(v);
-  if (ids.empty()) return line + "; no variant reproduces it" + hints;
+  if (ids.empty()) return line + (v.typed_system ? "" : "; no variant reproduces it") + hints;
   return line + "; reproduced by " + ids_text(ids, ", ");
 }
 
@@ -240,8 +240,9 @@ std::string verdict_details(const Verdict& v) {
   }
   if (v.outcome == Outcome::differs && v.first_row >= 0) {
     for (const std::string& hint : v.hints) text += "  hint: " + hint + "\n";
-    if (v.run_rows != 0) {
-      // The differences are the run continued's, not a variant's.
+    if (v.run_rows != 0 || v.typed_system) {
+      // The differences are the run continued's (or a typed system's,
+      // which has no variants), not a variant's.
     } else if (v.reproducing.empty()) {
       text += "  no variant reproduces the table; tried: " + ids_text(v.tried, ", ") + "\n";
     } else {
@@ -250,7 +251,7 @@ std::string verdict_details(const Verdict& v) {
         text += "  reproduced by " + std::string(variant.id) + (v.no_reference ? "" : ": " + variant.detail) + "\n";
     }
   }
-  text += "  lab: " + lab_address(v) + "\n";
+  if (!v.typed_system) text += "  lab: " + lab_address(v) + "\n";
   return text;
 }
 
