@@ -223,21 +223,86 @@ bool file_units_fast(std::uint64_t magnitude_bits, std::uint64_t& units) {
   return true;
 }
 
-// The text of units * 10^-d, ending just before end. Below 10^9 all its
-// digits in one fixed-point pass, their count found by comparisons; above,
-// the decimals and the integer digits apart.
-template <int count>
-char* put_small_units(char* end, std::uint64_t units) {
-  if constexpr (count < 9) {
-    if (units >= pow10(count)) return put_small_units<count + 1>(end, units);
+// 0 to 999 as three characters, blank-padded, as a leading group shows
+// them ("  7", " 42", "123", and "  0" for 0: at least one digit), each
+// followed by the count of its leading blanks, with one byte before the
+// first. Four bytes read from a group's first character bring its count
+// after its digits, four read from the byte before bring the previous
+// group's count before them: either way a stray byte, which the text's
+// next store writes over. A group inside a number shows its zeros: ORing
+// every byte with 0x10 turns a blank into '0' and leaves a digit as it is,
+// whatever the byte order.
+struct DigitTriples {
+  static constexpr int count = 1000;
+  char bytes[1 + 4 * count];
+  constexpr DigitTriples() : bytes() {
+    for (int i = 0; i < count; ++i) {
+      const int blanks = i < 10 ? 2 : i < 100 ? 1 : 0;
+      bytes[1 + 4 * i] = blanks >= 1 ? ' ' : static_cast<char>('0' + i / 100);
+      bytes[2 + 4 * i] = blanks >= 2 ? ' ' : static_cast<char>('0' + i / 10 % 10);
+      bytes[3 + 4 * i] = static_cast<char>('0' + i % 10);
+      bytes[4 + 4 * i] = static_cast<char>(blanks);
+    }
   }
-  put_fixed_digits<count, count - file_decimals>(end - count - 1, static_cast<std::uint32_t>(units));
-  return end - count - 1;
+  const char* group(std::uint32_t i) const { return bytes + 1 + 4 * std::size_t{i}; }
+};
+inline constexpr DigitTriples digit_triples;
+constexpr std::uint32_t blanks_to_zeros = 0x10101010;
+static_assert((' ' | 0x10) == '0' && ('0' | 0x10) == '0' && ('9' | 0x10) == '9', "ASCII digits and blank");
+
+// Three digits, zeros kept, in at[0..2], and a stray byte in at[-1].
+void put_inner_triple_stray_before(char* at, std::uint32_t group) {
+  std::uint32_t word;
+  std::memcpy(&word, digit_triples.group(group) - 1, 4);
+  word |= blanks_to_zeros;
+  std::memcpy(at - 1, &word, 4);
 }
 
+// Three digits, zeros kept, in at[0..2], and a stray byte in at[3].
+void put_inner_triple_stray_after(char* at, std::uint32_t group) {
+  std::uint32_t word;
+  std::memcpy(&word, digit_triples.group(group), 4);
+  word |= blanks_to_zeros;
+  std::memcpy(at, &word, 4);
+}
+
+// The leading group, blank-padded, in at[0..2], and a stray byte in at[3];
+// returns where its digits start.
+char* put_leading_triple(char* at, std::uint32_t group) {
+  const char* entry = digit_triples.group(group);
+  std::memcpy(at, entry, 4);
+  return at + entry[3];
+}
+
+// The text of units * 10^-d, ending just before end. Below 10^(d + 6):
+// the decimals as two groups of three and the integer part as one or two,
+// each group one look-up and one store; the decimals from the right, then
+// the integer part from the left and the point last, each store covering
+// the stray byte of the one before. Leading zeros are written as blanks,
+// so up to 2 blanks go before the text. Above, the decimals and the
+// integer digits apart, by fixed-point multiplication and division.
+constexpr std::uint64_t triples_bound = pow10(file_decimals + 6);
+static_assert(file_decimals == 6, "the decimals are two groups of three");
+
 char* put_file_units(char* end, std::uint64_t units) {
-  static_assert(file_decimals < 9, "the smallest texts, the point after one digit, have at most 9 digits");
-  if (units < pow10(9)) return put_small_units<file_decimals + 1>(end, units);
+  if (units < triples_bound) {
+    const std::uint64_t integer = units / pow10(file_decimals);
+    const auto decimals = static_cast<std::uint32_t>(units - integer * pow10(file_decimals));
+    const std::uint32_t high_decimals = decimals / 1000;
+    put_inner_triple_stray_before(end - 3, decimals - high_decimals * 1000);
+    put_inner_triple_stray_before(end - 6, high_decimals);
+    const auto low_integer = static_cast<std::uint32_t>(integer);
+    char* start;
+    if (low_integer < 1000) {
+      start = put_leading_triple(end - 10, low_integer);
+    } else {
+      const std::uint32_t high_integer = low_integer / 1000;
+      start = put_leading_triple(end - 13, high_integer);
+      put_inner_triple_stray_after(end - 10, low_integer - high_integer * 1000);
+    }
+    end[-7] = '.';
+    return start;
+  }
   const std::uint64_t integer = units / pow10(file_decimals);
   put_fixed_digits<file_decimals>(end - file_decimals,
                                   static_cast<std::uint32_t>(units - integer * pow10(file_decimals)));
@@ -449,8 +514,14 @@ std::size_t format_general(double value, char* out) {
 char* format_fixed_ending_at(double value, char* end) {
   const std::uint64_t magnitude_bits = binary64::bits_of(value) & ~binary64::sign_bit;
   std::uint64_t units;
-  char* p = file_units_fast(magnitude_bits, units) ? put_file_units(end, units)
-                                                   : format_file_slowly(std::fabs(value), end);
+  if (file_units_fast(magnitude_bits, units)) {
+    char* p = put_file_units(end, units);
+    // A value of the fast path is not zero: its sign bit says whether it
+    // is negative.
+    if (binary64::bits_of(value) & binary64::sign_bit) *--p = '-';
+    return p;
+  }
+  char* p = format_file_slowly(std::fabs(value), end);
   if (value < 0) *--p = '-';
   return p;
 }
