@@ -223,53 +223,47 @@ bool file_units_fast(std::uint64_t magnitude_bits, std::uint64_t& units) {
   return true;
 }
 
-// 0 to 999 as three characters, blank-padded, as a leading group shows
-// them ("  7", " 42", "123", and "  0" for 0: at least one digit), each
-// followed by the count of its leading blanks, with one byte before the
-// first. Four bytes read from a group's first character bring its count
-// after its digits, four read from the byte before bring the previous
-// group's count before them: either way a stray byte, which the text's
-// next store writes over. A group inside a number shows its zeros: ORing
-// every byte with 0x10 turns a blank into '0' and leaves a digit as it is,
-// whatever the byte order.
+// 0 to 999 as groups of three characters: blank-padded as a leading group
+// shows them ("  7", " 42", "123", and "  0" for 0: at least one digit),
+// then the count of those blanks, then zero-padded as a group inside a
+// number shows them ("007"), then that count again. Four bytes read from an
+// entry's start bring the leading form with a stray byte after it; four
+// read from its count, the inner form with a stray byte before it; four
+// read from its fifth byte, the inner form with a stray byte after it. The
+// text's next store writes over the stray byte.
 struct DigitTriples {
   static constexpr int count = 1000;
-  char bytes[1 + 4 * count];
-  constexpr DigitTriples() : bytes() {
+  char entry[count][8];
+  constexpr DigitTriples() : entry() {
     for (int i = 0; i < count; ++i) {
       const int blanks = i < 10 ? 2 : i < 100 ? 1 : 0;
-      bytes[1 + 4 * i] = blanks >= 1 ? ' ' : static_cast<char>('0' + i / 100);
-      bytes[2 + 4 * i] = blanks >= 2 ? ' ' : static_cast<char>('0' + i / 10 % 10);
-      bytes[3 + 4 * i] = static_cast<char>('0' + i % 10);
-      bytes[4 + 4 * i] = static_cast<char>(blanks);
+      const char digits[3] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                              static_cast<char>('0' + i % 10)};
+      for (int k = 0; k < 3; ++k) {
+        entry[i][k] = k < blanks ? ' ' : digits[k];
+        entry[i][4 + k] = digits[k];
+      }
+      entry[i][3] = static_cast<char>(blanks);
+      entry[i][7] = static_cast<char>(blanks);
     }
   }
-  const char* group(std::uint32_t i) const { return bytes + 1 + 4 * std::size_t{i}; }
 };
 inline constexpr DigitTriples digit_triples;
-constexpr std::uint32_t blanks_to_zeros = 0x10101010;
-static_assert((' ' | 0x10) == '0' && ('0' | 0x10) == '0' && ('9' | 0x10) == '9', "ASCII digits and blank");
 
 // Three digits, zeros kept, in at[0..2], and a stray byte in at[-1].
 void put_inner_triple_stray_before(char* at, std::uint32_t group) {
-  std::uint32_t word;
-  std::memcpy(&word, digit_triples.group(group) - 1, 4);
-  word |= blanks_to_zeros;
-  std::memcpy(at - 1, &word, 4);
+  std::memcpy(at - 1, digit_triples.entry[group] + 3, 4);
 }
 
 // Three digits, zeros kept, in at[0..2], and a stray byte in at[3].
 void put_inner_triple_stray_after(char* at, std::uint32_t group) {
-  std::uint32_t word;
-  std::memcpy(&word, digit_triples.group(group), 4);
-  word |= blanks_to_zeros;
-  std::memcpy(at, &word, 4);
+  std::memcpy(at, digit_triples.entry[group] + 4, 4);
 }
 
 // The leading group, blank-padded, in at[0..2], and a stray byte in at[3];
 // returns where its digits start.
 char* put_leading_triple(char* at, std::uint32_t group) {
-  const char* entry = digit_triples.group(group);
+  const char* entry = digit_triples.entry[group];
   std::memcpy(at, entry, 4);
   return at + entry[3];
 }
