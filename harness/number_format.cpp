@@ -275,6 +275,9 @@ char* put_leading_triple(char* at, std::uint32_t group) {
 // the stray byte of the one before. Leading zeros are written as blanks,
 // so up to 2 blanks go before the text. Above, the decimals and the
 // integer digits apart, by fixed-point multiplication and division.
+//   requires: units < triples_bound (checked below), so that the integer
+//   part is below 10^6 and every group, of it or of the decimals, below
+//   1000, the table's length.
 constexpr std::uint64_t triples_bound = pow10(file_decimals + 6);
 static_assert(file_decimals == 6, "the decimals are two groups of three");
 
