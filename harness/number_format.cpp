@@ -223,21 +223,83 @@ bool file_units_fast(std::uint64_t magnitude_bits, std::uint64_t& units) {
   return true;
 }
 
-// The text of units * 10^-d, ending just before end. Below 10^9 all its
-// digits in one fixed-point pass, their count found by comparisons; above,
-// the decimals and the integer digits apart.
-template <int count>
-char* put_small_units(char* end, std::uint64_t units) {
-  if constexpr (count < 9) {
-    if (units >= pow10(count)) return put_small_units<count + 1>(end, units);
+// 0 to 999 as groups of three characters: blank-padded as a leading group
+// shows them ("  7", " 42", "123", and "  0" for 0: at least one digit),
+// then the count of those blanks, then zero-padded as a group inside a
+// number shows them ("007"), then that count again. Four bytes read from an
+// entry's start bring the leading form with a stray byte after it; four
+// read from its count, the inner form with a stray byte before it; four
+// read from its fifth byte, the inner form with a stray byte after it. The
+// text's next store writes over the stray byte.
+struct DigitTriples {
+  static constexpr int count = 1000;
+  char entry[count][8];
+  constexpr DigitTriples() : entry() {
+    for (int i = 0; i < count; ++i) {
+      const int blanks = i < 10 ? 2 : i < 100 ? 1 : 0;
+      const char digits[3] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                              static_cast<char>('0' + i % 10)};
+      for (int k = 0; k < 3; ++k) {
+        entry[i][k] = k < blanks ? ' ' : digits[k];
+        entry[i][4 + k] = digits[k];
+      }
+      entry[i][3] = static_cast<char>(blanks);
+      entry[i][7] = static_cast<char>(blanks);
+    }
   }
-  put_fixed_digits<count, count - file_decimals>(end - count - 1, static_cast<std::uint32_t>(units));
-  return end - count - 1;
+};
+inline constexpr DigitTriples digit_triples;
+
+// Three digits, zeros kept, in at[0..2], and a stray byte in at[-1].
+void put_inner_triple_stray_before(char* at, std::uint32_t group) {
+  std::memcpy(at - 1, digit_triples.entry[group] + 3, 4);
 }
 
+// Three digits, zeros kept, in at[0..2], and a stray byte in at[3].
+void put_inner_triple_stray_after(char* at, std::uint32_t group) {
+  std::memcpy(at, digit_triples.entry[group] + 4, 4);
+}
+
+// The leading group, blank-padded, in at[0..2], and a stray byte in at[3];
+// returns where its digits start.
+char* put_leading_triple(char* at, std::uint32_t group) {
+  const char* entry = digit_triples.entry[group];
+  std::memcpy(at, entry, 4);
+  return at + entry[3];
+}
+
+// The text of units * 10^-d, ending just before end. Below 10^(d + 6):
+// the decimals as two groups of three and the integer part as one or two,
+// each group one look-up and one store; the decimals from the right, then
+// the integer part from the left and the point last, each store covering
+// the stray byte of the one before. Leading zeros are written as blanks,
+// so up to 2 blanks go before the text. Above, the decimals and the
+// integer digits apart, by fixed-point multiplication and division.
+//   requires: units < triples_bound (checked below), so that the integer
+//   part is below 10^6 and every group, of it or of the decimals, below
+//   1000, the table's length.
+constexpr std::uint64_t triples_bound = pow10(file_decimals + 6);
+static_assert(file_decimals == 6, "the decimals are two groups of three");
+
 char* put_file_units(char* end, std::uint64_t units) {
-  static_assert(file_decimals < 9, "the smallest texts, the point after one digit, have at most 9 digits");
-  if (units < pow10(9)) return put_small_units<file_decimals + 1>(end, units);
+  if (units < triples_bound) {
+    const std::uint64_t integer = units / pow10(file_decimals);
+    const auto decimals = static_cast<std::uint32_t>(units - integer * pow10(file_decimals));
+    const std::uint32_t high_decimals = decimals / 1000;
+    put_inner_triple_stray_before(end - 3, decimals - high_decimals * 1000);
+    put_inner_triple_stray_before(end - 6, high_decimals);
+    const auto low_integer = static_cast<std::uint32_t>(integer);
+    char* start;
+    if (low_integer < 1000) {
+      start = put_leading_triple(end - 10, low_integer);
+    } else {
+      const std::uint32_t high_integer = low_integer / 1000;
+      start = put_leading_triple(end - 13, high_integer);
+      put_inner_triple_stray_after(end - 10, low_integer - high_integer * 1000);
+    }
+    end[-7] = '.';
+    return start;
+  }
   const std::uint64_t integer = units / pow10(file_decimals);
   put_fixed_digits<file_decimals>(end - file_decimals,
                                   static_cast<std::uint32_t>(units - integer * pow10(file_decimals)));
@@ -449,8 +511,14 @@ std::size_t format_general(double value, char* out) {
 char* format_fixed_ending_at(double value, char* end) {
   const std::uint64_t magnitude_bits = binary64::bits_of(value) & ~binary64::sign_bit;
   std::uint64_t units;
-  char* p = file_units_fast(magnitude_bits, units) ? put_file_units(end, units)
-                                                   : format_file_slowly(std::fabs(value), end);
+  if (file_units_fast(magnitude_bits, units)) {
+    char* p = put_file_units(end, units);
+    // A value of the fast path is not zero: its sign bit says whether it
+    // is negative.
+    if (binary64::bits_of(value) & binary64::sign_bit) *--p = '-';
+    return p;
+  }
+  char* p = format_file_slowly(std::fabs(value), end);
   if (value < 0) *--p = '-';
   return p;
 }

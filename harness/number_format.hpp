@@ -36,7 +36,10 @@ std::size_t format_general(double value, char* out);
 // File: fixed notation with 6 decimals, at least one integer digit; a
 // negative value that rounds to zero keeps its sign. The text is written so
 // that it ends just before `end` (a right-adjusted field needs no copy);
-// returns where it starts, at most max_file_text characters before end.
+// returns where it starts, at most max_file_text characters before end. A
+// text below 10^6 in magnitude may have blanks written in the 2 characters
+// before it (the padding of a right-adjusted field, or part of it); nothing
+// is written outside the max_file_text characters before end.
 //   0             -> "0.000000"      -104.7197551 -> "-104.719755"
 //   0.0078125     -> "0.007813"      0.1234565    -> "0.123457"
 //   -1e-9         -> "-0.000000"     1e23 -> "99999999999999992000000.000000"

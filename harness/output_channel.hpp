@@ -35,6 +35,12 @@ class OutputChannel {
     return length <= capacity - pending_ && !failed() ? buffer_ + pending_ : nullptr;
   }
   void wrote(std::size_t length) { pending_ += length; }
+  // The same for a whole line written in place, its end included: hands
+  // everything pending to the system, as end_line() does.
+  void wrote_line(std::size_t length) {
+    pending_ += length;
+    flush();
+  }
   // Ends the line and hands everything pending to the system.
   void end_line() {
     put(platform::line_end.bytes, platform::line_end.length);

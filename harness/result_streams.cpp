@@ -70,20 +70,22 @@ void put_console_fields(OutputChannel& out, double t, const State& y) {
   for (double component : y) put_left_adjusted(out, component);
 }
 
-// Returns the fields' length.
-std::size_t put_file_fields(OutputChannel& out, double t, const State& y) {
+// The row and its line's end; returns the fields' length.
+std::size_t put_file_line(OutputChannel& out, double t, const State& y) {
   bool fit = std::fabs(t) < fits_file_field;
   for (double component : y) fit = fit && std::fabs(component) < fits_file_field;
-  char* row = fit ? out.room(row_width) : nullptr;
+  char* row = fit ? out.room(row_width + platform::line_end.length) : nullptr;
   if (row != nullptr) {
     std::memset(row, ' ', row_width);
     format_fixed_ending_at(t, row + width);
     for (std::size_t k = 0; k < N; ++k) format_fixed_ending_at(y[k], row + (k + 2) * width);
-    out.wrote(row_width);
+    std::memcpy(row + row_width, platform::line_end.bytes, platform::line_end.length);
+    out.wrote_line(row_width + platform::line_end.length);
     return row_width;
   }
   std::size_t length = put_right_adjusted(out, t);
   for (double component : y) length += put_right_adjusted(out, component);
+  out.end_line();
   return length;
 }
 
@@ -147,8 +149,7 @@ void ResultStreams::write_file_row(double t, const State& y) {
         platform::end_if_asked_to_stop();
       }
     }
-    std::uint64_t length = put_file_fields(file_, t, y);
-    file_.end_line();
+    std::uint64_t length = put_file_line(file_, t, y);
     if (!file_.failed()) {
       offset_after_whole_rows_ += length + platform::line_end.length;
       if (first) {

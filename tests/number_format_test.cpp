@@ -174,6 +174,29 @@ TEST(FileFormat, RoundsExactTiesAwayFromZero) {
   }
 }
 
+// The text ends just before `end`; before it, at most 2 blanks (the
+// padding a right-adjusted field has anyway), and nothing else outside
+// it: whatever the text's length, one or two groups of three integer
+// digits, or more.
+TEST(FileFormat, WritesNothingButItsTextAndUpToTwoBlanksBeforeIt) {
+  constexpr std::size_t margin = 16;
+  for (double value : {0.0, -0.0, 7.5, -42.25, 100.5, 999.9999995, -1000.0, 10000.0, 123456.125, -999999.5,
+                       1e6, 1e12, 1e23, max_double, min_subnormal, -1e-9, infinity, not_a_number}) {
+    char buffer[margin + max_file_text + margin];
+    std::memset(buffer, '#', sizeof buffer);
+    char* const end = buffer + margin + max_file_text;
+    const char* const start = format_fixed_ending_at(value, end);
+    const std::string text(start, static_cast<const char*>(end));
+    EXPECT_EQ(text, fixed(value));
+    const std::string before(static_cast<const char*>(buffer), start);
+    const std::string after(end, buffer + sizeof buffer);
+    const std::size_t blanks = before.size() - before.find_last_not_of(' ') - 1;
+    EXPECT_LE(blanks, 2u) << text;
+    EXPECT_EQ(before.substr(0, before.size() - blanks), std::string(before.size() - blanks, '#')) << text;
+    EXPECT_EQ(after, std::string(margin, '#')) << text;
+  }
+}
+
 TEST(FileFormat, WritesTheLargestDoubleWhole) {
   const std::string text = fixed(max_double);
   EXPECT_EQ(text, "17976931348623157" + std::string(292, '0') + "." + std::string(file_decimals, '0'));
