@@ -1,0 +1,192 @@
+#include "system_view.hpp"
+
+#include <cstring>
+
+#include "harness/number_format.hpp"
+#include "json_out.hpp"
+#include "lab_run.hpp"
+#include "lab_view.hpp"
+#include "model_truth.hpp"
+#include "number_texts.hpp"
+#include "run_table.hpp"
+#include "tools/check/decimal_rounding.hpp"
+#include "tools/system/typed_run.hpp"
+#include "system_query.hpp"
+#include "text_buffer.hpp"
+#include "tools/hex_float.hpp"
+#include "tools/state_text.hpp"
+
+namespace {
+
+// The console's ten blocks: the table shows the states nearest the times
+// t0 + i (t1 - t0) / 10.
+constexpr int table_blocks = 10;
+
+// The one query, system and view a command makes.
+SystemQuery query;
+SystemProgram typed_system;
+StatePicks picks;
+LabRun runs[max_lab_methods];
+TextBuffer text;
+bool cut_short = false;
+
+void field_from_text(JsonOut& json, const char* name) {
+  if (text.overflowed()) {
+    std::fprintf(stderr, "slopes-lab: the %s did not fit in %lu bytes\n", name,
+                 static_cast<unsigned long>(TextBuffer::capacity));
+    cut_short = true;
+  }
+  json.key(name);
+  json.string(text.text(), text.length());
+  text.clear();
+}
+
+const char* general(double value, char (&out)[max_number_text + 1]) {
+  out[format_general(value, out)] = '\0';
+  return out;
+}
+
+TypedRun typed_run(const Method& method) {
+  return {&typed_system, typed_stepper(method.id), query.start, query.t0, query.h, query.runs.steps};
+}
+
+// Walks the run once, keeping the states the table shows and the last.
+TypedRunEnd run_system(const Method& method, LabRun& run) {
+  int row = 0;
+  const TypedRunEnd end = walk_typed_run(typed_run(method), [&](long n, double t, const State& y) {
+    while (row < picks.row_count && picks.rows[row] == n) run.rows[row++] = {n, t, y};
+    run.end = {n, t, y};
+  });
+  return end;
+}
+
+// "the state is not finite at step 12, t = 0.12": where a run stops.
+void not_finite_text(const Method& method, const TypedRunEnd& end, char* out, std::size_t size) {
+  char time[max_decimal_text];
+  time[format_decimal17(end.t, time)] = '\0';
+  std::snprintf(out, size, "system: %s's state is not finite at step %ld, t = %s: choose a shorter step, "
+                "another start or another system", method.label, end.step, time);
+}
+
+void write_runs(JsonOut& json, const Truth& truth) {
+  json.key("runs");
+  json.begin_array();
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    const Method& method = *query.runs.methods[m];
+    json.begin_object();
+    json.field("method", method.id);
+    json.field("label", method.label);
+    char name[256];
+    std::snprintf(name, sizeof name, "%s-system-%ld.txt", method.id, query.runs.steps);
+    json.field("download", name);
+    const long long evaluations = static_cast<long long>(method.evaluations) * query.runs.steps;
+    text.printf("%s: %ld step%s, %lld right-hand-side evaluation%s", method.label, query.runs.steps,
+                query.runs.steps == 1 ? "" : "s", evaluations, evaluations == 1 ? "" : "s");
+    field_from_text(json, "heading");
+    run_table(runs[m], picks, query.h, truth, text);
+    field_from_text(json, "table");
+    json.end_object();
+  }
+  json.end_array();
+}
+
+}  // namespace
+
+bool write_system_view(const char* query_text, std::FILE* out) {
+  JsonOut json(out);
+  json.begin_object();
+  QueryProblem problem;
+  if (!parse_system_query(query_text, query, typed_system, problem)) {
+    write_lab_problem(json, problem.field, problem.message);
+    return true;
+  }
+  pick_states(query.runs.steps, 2, table_blocks, picks);
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    const TypedRunEnd end = run_system(*query.runs.methods[m], runs[m]);
+    if (!end.complete) {
+      char message[400];
+      not_finite_text(*query.runs.methods[m], end, message, sizeof message);
+      write_lab_problem(json, "system", message);
+      return true;
+    }
+  }
+  cut_short = false;
+  text.clear();
+  static char link[max_system_query_text];
+  format_system_query(query, link);
+  json.field("query", link);
+  json.field("model", "system");
+  char steps[32];
+  std::snprintf(steps, sizeof steps, "%ld", query.runs.steps);
+  json.field("steps", steps);
+  json.key("sha");
+  json.begin_array();
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    if (query.runs.sha[m][0] == '\0') continue;
+    json.begin_object();
+    json.field("method", query.runs.methods[m]->id);
+    json.field("sha256", query.runs.sha[m]);
+    json.end_object();
+  }
+  json.end_array();
+  char y0[max_number_text + 1];
+  char y1[max_number_text + 1];
+  char t0[max_number_text + 1];
+  char last[max_number_text + 1];
+  text.printf("Your system from (%s, %s) at t = %s, %ld step%s to t1 = %s; the last state's t, the running sum of "
+              "the steps, is %s.",
+              general(query.start[0], y0), general(query.start[1], y1), general(query.t0, t0), query.runs.steps,
+              query.runs.steps == 1 ? "" : "s", query.t1_text, general(runs[0].end.t, last));
+  field_from_text(json, "about");
+  char decimal[max_lab_number_text + 1];
+  char bits[max_hex_float_text + 1];
+  decimal[format_all_digits(query.h, decimal)] = '\0';
+  bits[format_hex_float(query.h, bits)] = '\0';
+  text.printf("h = %s (%s in hexadecimal): (t1 − t0) / %ld, one subtraction, then one division", decimal, bits,
+              query.runs.steps);
+  field_from_text(json, "step");
+  json.field("truth", "nothing: the lab knows no solution of a typed system, so it shows the runs' states "
+                      "without errors.");
+  json.field("truth_plain", "A typed system has no exact solution here: the tables show its states, no errors.");
+  Truth truth{};
+  truth.kind = TruthKind::none;
+  write_runs(json, truth);
+  json.key("plots");
+  json.begin_array();
+  json.end_array();
+  json.end_object();
+  return !cut_short;
+}
+
+int write_system_trajectory(const char* method_id, const char* query_text, bool progress, std::FILE* out) {
+  QueryProblem problem;
+  if (!parse_system_query(query_text, query, typed_system, problem)) {
+    std::fprintf(stderr, "slopes-lab: %s\n", problem.message);
+    return 2;
+  }
+  const Method* method = nullptr;
+  for (int m = 0; m < query.runs.method_count; ++m)
+    if (std::strcmp(query.runs.methods[m]->id, method_id) == 0) method = query.runs.methods[m];
+  if (method == nullptr) {
+    std::fprintf(stderr, "slopes-lab: %s is not one of the query's methods\n", method_id);
+    return 2;
+  }
+  const long rows = query.runs.steps + 1;
+  // Often enough to move a bar, seldom enough to cost nothing.
+  const long every = 1L << 15;
+  const TypedRunEnd end = walk_typed_run(typed_run(*method), [&](long n, double t, const State& y) {
+    char line[max_file_row_text];
+    std::fwrite(line, 1, format_file_row(t, y, line), out);
+    if (progress && ((n + 1) % every == 0 || n + 1 == rows)) {
+      std::fprintf(stderr, "progress %ld %ld %s: %ld of %ld rows of 1.txt written\n", n + 1, rows, method_id, n + 1,
+                   rows);
+    }
+  });
+  if (!end.complete) {
+    char message[400];
+    not_finite_text(*method, end, message, sizeof message);
+    std::fprintf(stderr, "slopes-lab: %s\n", message);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+
+// The lab on a system the learner types (system_query.hpp), as the
+// built-in models' view (lab_view.hpp) holds it, as one JSON object on
+// `out`:
+//   {"query" (the link text without hashes), "model": "system", "steps",
+//    "sha", "about", "step", "truth", "truth_plain", "runs": [{"method",
+//    "label", "download", "heading", "table"}...], "plots": []}
+// or {"problem": {"field", "message"}}: a query that names no experiment,
+// or a run whose state stops being finite, said with its step and time.
+// False where a text did not fit (said on stderr).
+bool write_system_view(const char* query_text, std::FILE* out);
+
+// Every state of the run of `method` on the system `query_text` names, as
+// the row "1.txt" holds for it: the bytes of `slopes-runs system`. With
+// `progress`, "progress ROWS TOTAL TEXT" lines on stderr. 0 when every
+// state is written; 1, said on stderr with its step and time, when a state
+// is not finite (the rows before it are written); 2 for a query that names
+// no run, said on stderr.
+int write_system_trajectory(const char* method, const char* query_text, bool progress, std::FILE* out);
