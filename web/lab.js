@@ -13,6 +13,33 @@ import { PlotZoom } from "./lab-zoom.js";
 import { plotSizeFor } from "./plot-size.js";
 import { layOutTable } from "./table-text.js";
 
+// The examples of "your own system" a teacher expects, each a link that
+// runs it with every method.
+const systemExamples = [
+  { name: "the pendulum", system: "y0' = y1; y1' = -sin(y0)", start: "1,0", t0: "0", t1: "10", steps: "1000" },
+  { name: "Van der Pol, μ = 1", system: "mu = 1; y0' = y1; y1' = mu*(1 - y0^2)*y1 - y0", start: "2,0", t0: "0",
+    t1: "20", steps: "2000" },
+  { name: "Lotka–Volterra", system: "a = 1.1; b = 0.4; c = 0.4; d = 0.1; y0' = a*y0 - b*y0*y1; y1' = d*y0*y1 - c*y1",
+    start: "10,10", t0: "0", t1: "50", steps: "5000" },
+  { name: "the logistic equation", system: "r = 1; K = 10; y0' = r*y0*(1 - y0/K)", start: "0.5,0", t0: "0", t1: "10",
+    steps: "100" },
+  { name: "the stiff model's system", system: "y0' = -50*y0; y1' = -y1", start: "1,1", t0: "0", t1: "1",
+    steps: "30" },
+];
+// The step counts the preset offers for a typed system.
+const systemCounts = ["10", "100", "1000", "10000", "100000"];
+
+// The query of a typed system's fields: system=…&start=…&t0=…&t1=….
+function systemQuery({ system, start, t0, t1 }) {
+  return `system=${encodeURIComponent(system)}&start=${encodeURIComponent(start)}&t0=${encodeURIComponent(t0)}` +
+    `&t1=${encodeURIComponent(t1)}`;
+}
+
+// Whether a query names a typed system rather than a built-in model.
+function isSystemQuery(query) {
+  return query.split("&").some((part) => part.startsWith("system="));
+}
+
 function element(tag, attributes = {}, text) {
   const node = document.createElement(tag);
   for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
@@ -104,8 +131,38 @@ class Lab {
     const modelLabel = element("label", {}, "Model ");
     this.model = element("select", { "data-lab-control": "model" });
     for (const model of choices.models) this.model.append(element("option", { value: model.id }, model.label));
+    this.model.append(element("option", { value: "system" }, "your own system"));
     modelLabel.append(this.model);
     form.append(this.control(modelLabel, "model"));
+
+    // Your own system: its equations, start and interval, read and run by
+    // the module (slopes-lab system-view), and the examples as links.
+    this.systemFields = element("fieldset", { class: "lab-system", "data-lab-system": "", hidden: "" });
+    this.systemFields.append(element("legend", {}, "Your own system"));
+    const textLabel = element("label", { class: "lab-system-text" },
+      "Equations (y0' = …; y1' = …; parameters as k = 0.5; statements separated by ; or new lines) ");
+    this.systemText = element("textarea", { rows: "3", cols: "50", spellcheck: "false", "data-lab-control": "system" });
+    textLabel.append(this.systemText);
+    this.systemFields.append(this.control(textLabel, "system"));
+    const number = (name, label, size) => {
+      const wrapper = element("label", {}, `${label} `);
+      const input = element("input", { type: "text", size, "data-lab-control": name });
+      wrapper.append(input);
+      this.systemFields.append(this.control(wrapper, name));
+      return input;
+    };
+    this.systemStart = number("start", "start y0,y1", "14");
+    this.systemT0 = number("t0", "from t0", "8");
+    this.systemT1 = number("t1", "to t1", "8");
+    const examples = element("p", { class: "lab-examples" }, "Examples: ");
+    systemExamples.forEach((example, i) => {
+      const query = `${systemQuery(example)}&methods=${choices.methods.map((m) => m.id).join(",")}` +
+        `&steps=${example.steps}`;
+      examples.append(element("a", { href: `#lab?${query}`, "data-lab-example": String(i) }, example.name),
+        i + 1 < systemExamples.length ? " · " : "");
+    });
+    this.systemFields.append(examples);
+    form.append(this.systemFields);
 
     const methods = element("fieldset", { "data-lab-control": "methods" });
     methods.append(element("legend", {}, "Methods"));
@@ -150,7 +207,17 @@ class Lab {
     this.results = element("div", { class: "lab-results" });
     root.append(this.status, this.results);
 
-    this.model.addEventListener("change", () => this.showCounts(this.model.value));
+    this.model.addEventListener("change", () => {
+      this.showCounts(this.model.value);
+      // A first look at your own system starts from the first example.
+      if (this.model.value === "system" && this.systemText.value.trim() === "") {
+        const [first] = systemExamples;
+        this.systemText.value = first.system;
+        this.systemStart.value = first.start;
+        this.systemT0.value = first.t0;
+        this.systemT1.value = first.t1;
+      }
+    });
     this.preset.addEventListener("change", () => {
       if (this.preset.value !== "") this.steps.value = this.preset.value;
     });
@@ -188,7 +255,11 @@ class Lab {
   }
 
   showCounts(modelId, steps) {
-    const model = this.choices.models.find((m) => m.id === modelId);
+    const typed = modelId === "system";
+    this.systemFields.hidden = !typed;
+    const model = typed
+      ? { steps: "1000", counts: systemCounts.map((count) => ({ steps: count, label: count })) }
+      : this.choices.models.find((m) => m.id === modelId);
     this.preset.replaceChildren(...model.counts.map((count) => element("option", { value: count.steps }, count.label)),
       element("option", { value: "" }, "another count:"));
     this.sliderCounts = model.counts.map((count) => count.steps);
@@ -214,6 +285,10 @@ class Lab {
 
   controlsQuery() {
     const methods = this.methodBoxes.filter((box) => box.checked).map((box) => box.value);
+    if (this.model.value === "system") {
+      return `${systemQuery({ system: this.systemText.value, start: this.systemStart.value, t0: this.systemT0.value,
+        t1: this.systemT1.value })}&methods=${methods.join(",")}&steps=${encodeURIComponent(this.steps.value)}`;
+    }
     return `model=${encodeURIComponent(this.model.value)}&methods=${methods.join(",")}` +
       `&steps=${encodeURIComponent(this.steps.value)}`;
   }
@@ -222,6 +297,12 @@ class Lab {
   setControls(view) {
     this.model.value = view.model;
     this.showCounts(view.model, view.steps);
+    if (view.model === "system") {
+      this.systemText.value = view.system;
+      this.systemStart.value = view.start;
+      this.systemT0.value = view.t0;
+      this.systemT1.value = view.t1;
+    }
     const chosen = view.runs.map((run) => run.method);
     for (const box of this.methodBoxes) box.checked = chosen.includes(box.value);
   }
@@ -273,7 +354,8 @@ class Lab {
     // than the frame is wide.
     const plotSize = plotSizeFor(this.root);
     try {
-      ({ json: view } = await this.worker.ask("json", ["view", query, plotSize.width, plotSize.height]));
+      const args = isSystemQuery(query) ? ["system-view", query] : ["view", query, plotSize.width, plotSize.height];
+      ({ json: view } = await this.worker.ask("json", args));
     } catch (error) {
       if (current()) this.fail(error);
       return;
@@ -535,11 +617,14 @@ class Lab {
     const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
       "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +
       "keys to pan, 0 to reset; or use the buttons under it.");
-    results.append(fieldLabel, zoomHint, plots);
-    const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
-      "step through the runs, slope by slope");
-    stepOpen.addEventListener("click", () => this.openStep("0"));
-    results.append(element("p", {}, stepOpen));
+    // A typed system's view has no plots yet, and no step view.
+    if (view.plots.length > 0) results.append(fieldLabel, zoomHint, plots);
+    if (view.model !== "system") {
+      const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
+        "step through the runs, slope by slope");
+      stepOpen.addEventListener("click", () => this.openStep("0"));
+      results.append(element("p", {}, stepOpen));
+    }
     const runs = [];
     for (const run of view.runs) {
       const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });
@@ -547,7 +632,9 @@ class Lab {
       const box = element("div", { class: "table-box", tabindex: "0", role: "region",
         "aria-label": `${run.label}: its table` });
       const table = element("pre", { "data-lab-table": run.method });
-      layOutTable(table, run.table, 0, `${run.label}: the states nearest the program's console times, with errors`);
+      layOutTable(table, run.table, 0, view.model === "system"
+        ? `${run.label}: the states nearest t0 and each tenth of the interval to t1`
+        : `${run.label}: the states nearest the program's console times, with errors`);
       box.append(table);
       section.append(box);
       const place = element("p", { class: "lab-download" });
@@ -627,8 +714,9 @@ class Lab {
   }
 
   async download(view, run, linkHash, current) {
-    const { blob, sha256 } = await this.worker.ask("trajectory",
-      ["trajectory", run.method, view.model, view.steps, "--progress"], (progress) => {
+    const args = view.model === "system" ? ["system-trajectory", run.method, view.query, "--progress"]
+      : ["trajectory", run.method, view.model, view.steps, "--progress"];
+    const { blob, sha256 } = await this.worker.ask("trajectory", args, (progress) => {
         if (!current()) return;
         if (progress.value === null) {
           run.progress.removeAttribute("value");

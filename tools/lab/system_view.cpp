@@ -116,6 +116,13 @@ bool write_system_view(const char* query_text, std::FILE* out) {
   format_system_query(query, link);
   json.field("query", link);
   json.field("model", "system");
+  // The fields as typed, for the page's controls.
+  json.field("system", query.text);
+  char start[2 * max_system_number + 1];
+  std::snprintf(start, sizeof start, "%s,%s", query.y0_text, query.y1_text);
+  json.field("start", start);
+  json.field("t0", query.t0_text);
+  json.field("t1", query.t1_text);
   char steps[32];
   std::snprintf(steps, sizeof steps, "%ld", query.runs.steps);
   json.field("steps", steps);

@@ -5,7 +5,8 @@
 // The lab on a system the learner types (system_query.hpp), as the
 // built-in models' view (lab_view.hpp) holds it, as one JSON object on
 // `out`:
-//   {"query" (the link text without hashes), "model": "system", "steps",
+//   {"query" (the link text without hashes), "model": "system", "system",
+//    "start", "t0", "t1" (the fields as typed), "steps",
 //    "sha", "about", "step", "truth", "truth_plain", "runs": [{"method",
 //    "label", "download", "heading", "table"}...], "plots": []}
 // or {"problem": {"field", "message"}}: a query that names no experiment,
