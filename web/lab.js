@@ -154,15 +154,15 @@ class Lab {
     this.systemStart = number("start", "start y0,y1", "14");
     this.systemT0 = number("t0", "from t0", "8");
     this.systemT1 = number("t1", "to t1", "8");
-    const examples = element("p", { class: "lab-examples" }, "Examples: ");
+    // The examples stay in sight whatever is chosen: one click runs each.
+    const examples = element("p", { class: "lab-examples" }, "Your own system, or one of these: ");
     systemExamples.forEach((example, i) => {
       const query = `${systemQuery(example)}&methods=${choices.methods.map((m) => m.id).join(",")}` +
         `&steps=${example.steps}`;
       examples.append(element("a", { href: `#lab?${query}`, "data-lab-example": String(i) }, example.name),
         i + 1 < systemExamples.length ? " · " : "");
     });
-    this.systemFields.append(examples);
-    form.append(this.systemFields);
+    form.append(this.systemFields, examples);
 
     const methods = element("fieldset", { "data-lab-control": "methods" });
     methods.append(element("legend", {}, "Methods"));
@@ -248,7 +248,8 @@ class Lab {
     const error = element("span", { class: "lab-error", role: "alert", id: `lab-error-${field}` });
     this.errors[field] = error;
     // A screen reader says the message with the control it is about.
-    const described = node.matches("input, select, fieldset") ? [node] : Array.from(node.querySelectorAll("input, select"));
+    const described = node.matches("input, select, textarea, fieldset") ? [node]
+      : Array.from(node.querySelectorAll("input, select, textarea"));
     for (const control of described) control.setAttribute("aria-describedby", error.id);
     wrapper.append(node, error);
     return wrapper;

@@ -1,0 +1,231 @@
+// node web/test/lab-system.mjs BROWSER SITE SLOPES_LAB SLOPES_RUNS [SINGLE]
+// "Your own system" in the lab, in a real browser (web/test/driver.mjs),
+// against the native tools built from the same sources. The page is SITE
+// served on the loopback interface or, with SINGLE, that single file
+// opened from disk with the network off.
+//   - the pendulum, one click on its example: the view is the native
+//     `slopes-lab system-view`'s; each method's download at 1000 steps has
+//     the SHA-256 kept in tools/lab/expected/pendulum-system.sha256 and is
+//     the bytes of `slopes-runs system`; the address and the link to copy
+//     hold the experiment and its hashes, and that link opened afresh says
+//     "yes" for every run, a hash changed "no";
+//   - the rotation typed through the controls, new lines between its
+//     statements: explicit Euler's download is oneslope's kept "1.txt";
+//   - every example runs, every method, without a problem;
+//   - a text with a fault shows the module's message beside the field and
+//     leaves the results, the link and the address as they were; a run
+//     whose state stops being finite is said with its step and time; a
+//     bad start, t0 or t1 is named beside its own field.
+import { spawnSync } from "node:child_process";
+import { readFile } from "node:fs/promises";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { serve } from "../serve.mjs";
+import { downloadOf, failures, launch, sameBytes, watchedPage } from "./driver.mjs";
+
+const [browserName, site, slopesLab, slopesRuns, single] = process.argv.slice(2);
+if (!slopesRuns) {
+  console.log("usage: node web/test/lab-system.mjs BROWSER SITE SLOPES_LAB SLOPES_RUNS [SINGLE]");
+  process.exit(2);
+}
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const form = single ? "slopes.html from disk" : "served";
+const checks = failures(`${browserName}, ${form}`);
+const fail = checks.fail.bind(checks);
+const check = checks.check.bind(checks);
+
+function native(tool, args) {
+  const result = spawnSync(tool, args, { maxBuffer: 1 << 28 });
+  if (result.status !== 0) fail(`${tool} ${args.join(" ")}: status ${result.status}: ${result.stderr}`);
+  return result.stdout;
+}
+// The pendulum's hashes, as the native test keeps them: "METHOD HASH" lines.
+const kept = Object.fromEntries((await readFile(join(root, "tools/lab/expected/pendulum-system.sha256"), "utf8"))
+  .trim().split("\n").map((line) => line.split(" ")));
+const methods = JSON.parse(native(slopesLab, ["choices"]).toString()).methods.map((method) => method.id);
+check(JSON.stringify(Object.keys(kept)) === JSON.stringify(methods),
+  `the kept hashes are of ${Object.keys(kept)}, the lab's methods ${methods}`);
+const pendulum = "y0' = y1; y1' = -sin(y0)";
+
+const server = single ? null : await serve(site, 0);
+const origin = single ? pathToFileURL(resolve(single)).href : `http://127.0.0.1:${server.address().port}`;
+const base = single ? origin : `${origin}/`;
+const browser = await launch(browserName);
+
+try {
+  const page = await watchedPage(browser, checks, base);
+  if (single) await page.setOfflineMode(true);
+  const ready = () => page.waitForFunction(() => document.body.dataset.labReady === "1", { timeout: 180000 });
+  const notReady = () => page.evaluate(() => { document.body.dataset.labReady = ""; });
+  const open = async (hash) => {
+    await page.goto("about:blank");
+    await page.goto(`${base}${hash}`);
+    await page.waitForFunction(() => document.body.dataset.ready === "1", { timeout: 60000 });
+    await ready();
+  };
+  const errors = () => page.$$eval("[data-lab-error]", (all) =>
+    all.map((node) => [node.getAttribute("data-lab-error"), node.textContent, node.id]));
+  const showing = async () => ({ address: await page.evaluate(() => location.href),
+    link: await page.$eval("[data-lab-link]", (input) => input.value),
+    runs: await page.$$eval("a[data-lab-method]", (all) => all.map((a) => a.getAttribute("download")).join()) });
+  const verdicts = async () => Object.fromEntries(await page.$$eval("[data-lab-verdict]", (all) =>
+    all.map((node) => [node.dataset.labMethod, node.textContent])));
+  const setField = (name, value) => page.$eval(`[data-lab-control="${name}"]`, (input, text) => {
+    input.value = text;
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  }, value);
+  const click = async () => {
+    await notReady();
+    await page.$eval("[data-lab-run]", (button) => button.click());
+    await ready();
+  };
+
+  // The view against the native module's, and each download.
+  async function compareWithNative(what, chosen, steps) {
+    check((await errors()).length === 0, `${what}: the lab shows a problem: ${JSON.stringify(await errors())}`);
+    const shown = await page.evaluate(() => document.getElementById("lab").labView);
+    const view = JSON.parse(native(slopesLab, ["system-view", shown.query]).toString());
+    view.sha = shown.sha;
+    check(JSON.stringify(shown) === JSON.stringify(view), `${what}: the page's view is not the native one`);
+    const downloads = {};
+    for (const method of chosen) {
+      const selector = `a[data-lab-method="${method}"]`;
+      const names = await page.$eval(selector, (a) => [a.dataset.labModel, a.dataset.labSteps]);
+      check(names[0] === "system" && names[1] === steps, `${what}: ${method}'s link says ${names}`);
+      const download = await downloadOf(page, selector);
+      check(download.name === `${method}-system-${steps}.txt`, `${what}: ${method}'s download is ${download.name}`);
+      check(sameBytes(download, native(slopesLab, ["system-trajectory", method, shown.query])),
+        `${what}: ${method}'s download is not the native module's bytes`);
+      const table = await page.$eval(`pre[data-lab-table="${method}"]`, (pre) => pre.textContent);
+      check(table === view.runs.find((run) => run.method === method).table, `${what}: ${method}'s table`);
+      downloads[method] = download;
+    }
+    return downloads;
+  }
+
+  // The pendulum, one click on its example.
+  await open("");
+  await notReady();
+  await page.$eval('[data-lab-example="0"]', (link) => link.click());
+  await ready();
+  const controls = await page.evaluate(() => ({
+    model: document.querySelector('[data-lab-control="model"]').value,
+    text: document.querySelector('[data-lab-control="system"]').value,
+    start: document.querySelector('[data-lab-control="start"]').value,
+    hidden: document.querySelector("[data-lab-system]").hidden }));
+  check(controls.model === "system" && controls.text === pendulum && controls.start === "1,0" && !controls.hidden,
+    `the pendulum's example: the controls read ${JSON.stringify(controls)}`);
+  const downloads = await compareWithNative("the pendulum", methods, "1000");
+  for (const method of methods) {
+    const download = downloads[method];
+    check(download.sha256 === kept[method], `the pendulum: ${method}'s SHA-256 ${download.sha256}, kept ${kept[method]}`);
+    check(sameBytes(download, native(slopesRuns, ["system", method, pendulum, "1", "0", "0", "10", "1000"])),
+      `the pendulum: ${method}'s download is not the bytes of slopes-runs system`);
+  }
+  const shared = await showing();
+  check(shared.link === shared.address && shared.address.includes("#lab?system=") &&
+    methods.every((method) => shared.link.includes(`${method}:${kept[method]}`)),
+  `the pendulum's link and address: ${JSON.stringify(shared)}`);
+
+  // The shared link, opened afresh: "yes" for each run; a hash changed: "no".
+  await open(shared.link.slice(base.length));
+  let said = await verdicts();
+  for (const method of methods) {
+    check((said[method] || "").startsWith("yes"), `the pendulum's shared link: ${method} says "${said[method]}"`);
+  }
+  const changed = methods[methods.length - 1];
+  const tampered = kept[changed].replace(/^./, (c) => (c === "0" ? "1" : "0"));
+  await open(shared.link.slice(base.length).replace(kept[changed], tampered));
+  said = await verdicts();
+  check((said[changed] || "").startsWith(`no: the link says ${tampered}, this run gave ${kept[changed]}`),
+    `the pendulum, a hash changed: ${changed} says "${said[changed]}"`);
+
+  // A fault in the text: the module's message beside the field, tied to it,
+  // and the results, link and address of the run before it kept.
+  await open(shared.link.slice(base.length));
+  const before = await showing();
+  for (const [text, words] of [
+    ["y0' = y1 +* 2; y1' = y0", ["column 11: a number, a name or ( expected after +"]],
+    ["y0' = y1\ny1' = -sine(y0)", ["line 2, column", "sine"]],
+    [`y0' = ${"(".repeat(70)}y1${")".repeat(70)}; y1' = y0`, ["nest"]],
+    [`y0' = y1; y1' = y0 ${"+ 1 ".repeat(600)}`, ["2000"]],
+  ]) {
+    await setField("system", text);
+    await click();
+    const shown = await errors();
+    check(shown.length === 1 && shown[0][0] === "system" && words.every((w) => shown[0][1].includes(w)),
+      `the text ${JSON.stringify(text.slice(0, 40))}: the lab shows ${JSON.stringify(shown)}, not ${words}`);
+    if (shown.length === 1) {
+      const described = await page.$$eval(`[aria-describedby="${shown[0][2]}"]`, (all) =>
+        all.map((node) => node.dataset.labControl));
+      check(described.includes("system"), `the text's message is tied to ${described}, not the text`);
+    }
+    const now = await showing();
+    check(JSON.stringify(now) === JSON.stringify(before),
+      `the text ${JSON.stringify(text.slice(0, 40))}: was ${JSON.stringify(before)}, now ${JSON.stringify(now)}`);
+  }
+  // A bad start, t0 or t1, beside its own field.
+  await setField("system", pendulum);
+  for (const [name, value, words] of [["start", "1", ["two decimal numbers"]], ["t0", "zero", ["not a decimal"]],
+    ["t1", "-1", ["above t0"]]]) {
+    const good = await page.$eval(`[data-lab-control="${name}"]`, (input) => input.value);
+    await setField(name, value);
+    await click();
+    const shown = await errors();
+    check(shown.length === 1 && shown[0][0] === name && words.every((w) => shown[0][1].includes(w)),
+      `${name} = "${value}": the lab shows ${JSON.stringify(shown)}`);
+    check(JSON.stringify(await showing()) === JSON.stringify(before), `${name} = "${value}": the results changed`);
+    await setField(name, good);
+  }
+  // A state that stops being finite, with its step and time.
+  await notReady();
+  await page.evaluate((hash) => { location.hash = hash; },
+    `#lab?system=${encodeURIComponent("y0' = y0*y0")}&start=1,0&t0=0&t1=100&methods=euler&steps=100`);
+  await ready();
+  const overflow = await errors();
+  check(overflow.length === 1 && overflow[0][0] === "system" &&
+    overflow[0][1].includes("not finite at step 11, t = 11"), `an overflow: the lab shows ${JSON.stringify(overflow)}`);
+  check((await page.$$("a[data-lab-method]")).length === 0, "an overflow: something ran");
+
+  // The rotation typed through the controls, a new line between its
+  // statements: explicit Euler's run is oneslope's kept 1.txt.
+  await page.select('[data-lab-control="model"]', "system");
+  await setField("system", "y0' = -y1\ny1' = y0");
+  await setField("start", "10000,0");
+  await setField("t0", "0");
+  await setField("t1", "6.283185307179586");
+  for (const box of await page.$$('[data-lab-control="methods"] input')) {
+    const [value, checked] = await box.evaluate((input) => [input.value, input.checked]);
+    if (checked !== (value === "euler")) await box.evaluate((input) => input.click());
+  }
+  await setField("steps", "600");
+  await click();
+  const rotation = await compareWithNative("the rotation typed", ["euler"], "600");
+  check(sameBytes(rotation.euler, await readFile(join(root, "tests/expected/oneslope/1.txt"))),
+    "the rotation typed: explicit Euler's download is not oneslope's kept 1.txt");
+  check((await page.evaluate(() => location.href)).includes(`system=${encodeURIComponent("y0' = -y1\ny1' = y0")}`),
+    `the rotation typed: the address is ${await page.evaluate(() => location.href)}`);
+
+  // Every example, each one click, runs every method.
+  const examples = await page.$$eval("[data-lab-example]", (all) => all.map((a) => a.textContent));
+  check(examples.length === 5, `the examples: ${examples}`);
+  for (let i = 0; i < examples.length; i += 1) {
+    await notReady();
+    await page.$eval(`[data-lab-example="${i}"]`, (link) => link.click());
+    await ready();
+    const shown = await errors();
+    const runs = await page.$$eval("a[data-lab-method]", (all) => all.length);
+    check(shown.length === 0 && runs === methods.length, `the example ${examples[i]}: ${JSON.stringify(shown)}, ` +
+      `${runs} downloads`);
+  }
+} finally {
+  await browser.close();
+  if (server) server.close();
+}
+
+if (checks.count() > 0) {
+  console.log(`lab, your own system (${browserName}, ${form}): ${checks.count()} failed`);
+  process.exit(1);
+}
+console.log("lab, your own system: the views and downloads are the native tools' bytes, the pendulum's the kept " +
+  `hashes, links reproduce, bad input is named (${browserName}, ${form})`);
