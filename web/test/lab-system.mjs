@@ -15,7 +15,8 @@
 //   - a text with a fault shows the module's message beside the field and
 //     leaves the results, the link and the address as they were; a run
 //     whose state stops being finite is said with its step and time; a
-//     bad start, t0 or t1 is named beside its own field.
+//     bad start, t0 or t1 is named beside its own field; axe-core finds no
+//     serious or critical violation, and nothing scrolls sideways at 390 px.
 import { spawnSync } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import { dirname, join, resolve } from "node:path";
@@ -164,6 +165,18 @@ try {
     check(JSON.stringify(now) === JSON.stringify(before),
       `the text ${JSON.stringify(text.slice(0, 40))}: was ${JSON.stringify(before)}, now ${JSON.stringify(now)}`);
   }
+  // With the fields in sight and a message beside one: no serious or
+  // critical axe-core violation, and nothing wider than a phone.
+  const axeSource = await readFile(join(root, "web/node_modules/axe-core/axe.min.js"), "utf8");
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () =>
+    (await window.axe.run(document.getElementById("lab"), { resultTypes: ["violations"] })).violations
+      .filter((v) => v.impact === "serious" || v.impact === "critical").map((v) => `${v.impact} ${v.id} ${v.nodes[0].target}`));
+  check(violations.length === 0, `your own system: axe: ${violations.join("; ")}`);
+  await page.setViewport({ width: 390, height: 844 });
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(width <= 390, `your own system at 390 px: the page is ${width} px wide`);
+  await page.setViewport({ width: 1400, height: 900 });
   // A bad start, t0 or t1, beside its own field.
   await setField("system", pendulum);
   for (const [name, value, words] of [["start", "1", ["two decimal numbers"]], ["t0", "zero", ["not a decimal"]],
