@@ -355,8 +355,8 @@ class Lab {
     // than the frame is wide.
     const plotSize = plotSizeFor(this.root);
     try {
-      const args = isSystemQuery(query) ? ["system-view", query] : ["view", query, plotSize.width, plotSize.height];
-      ({ json: view } = await this.worker.ask("json", args));
+      ({ json: view } = await this.worker.ask("json",
+        [isSystemQuery(query) ? "system-view" : "view", query, plotSize.width, plotSize.height]));
     } catch (error) {
       if (current()) this.fail(error);
       return;
@@ -618,8 +618,9 @@ class Lab {
     const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
       "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +
       "keys to pan, 0 to reset; or use the buttons under it.");
-    // A typed system's view has no plots yet, and no step view.
-    if (view.plots.length > 0) results.append(fieldLabel, zoomHint, plots);
+    // A typed system's plots do not zoom, and it has no step view yet.
+    if (view.model === "system") results.append(fieldLabel, plots);
+    else results.append(fieldLabel, zoomHint, plots);
     if (view.model !== "system") {
       const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
         "step through the runs, slope by slope");

@@ -31,7 +31,8 @@
 //                                 every state as a "1.txt" row, the bytes of
 //                                 `slopes-runs experiment`; with --progress,
 //                                 "progress ROWS TOTAL TEXT" lines on stderr
-//   system-view QUERY             a typed system's experiment (system_query.hpp:
+//   system-view QUERY WIDTH HEIGHT
+//                                 a typed system's experiment (system_query.hpp:
 //                                 system=...&start=...&t0=...&t1=...&methods=...
 //                                 &steps=...) as the JSON of system_view.hpp
 //   system-trajectory METHOD QUERY [--progress]
@@ -81,7 +82,7 @@ int usage(const char* why) {
                "       slopes-lab [--references DIR] convergence MODEL METHOD,...\n"
                "       slopes-lab [--references DIR] stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
-               "       slopes-lab system-view QUERY\n"
+               "       slopes-lab system-view QUERY WIDTH HEIGHT\n"
                "       slopes-lab system-trajectory METHOD QUERY [--progress]\n"
                "       slopes-lab reference-grid\n"
                "       slopes-lab [--references DIR] reference-check MODEL\n",
@@ -301,8 +302,10 @@ int dispatch(int argc, char** argv) {
   if (std::strcmp(command, "trajectory") == 0 &&
       (count == 3 || (count == 4 && std::strcmp(operands[3], "--progress") == 0)))
     return trajectory(operands, count == 4);
-  if (std::strcmp(command, "system-view") == 0 && count == 1) {
-    const bool whole = write_system_view(operands[0], stdout);
+  if (std::strcmp(command, "system-view") == 0 && count == 3) {
+    PlotSize size;
+    if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_system_view(operands[0], size, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }

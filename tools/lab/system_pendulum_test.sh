@@ -32,13 +32,13 @@ while read -r method hash; do
   fi
 done <"$kept"
 # Said beside the field, in the compiler's words.
-view=$("$lab" system-view "system=y0'%20%3D%20y1%20%2B*%202%3B%20y1'%3Dy0&start=1,0&t0=0&t1=1&methods=euler&steps=10")
+view=$("$lab" system-view "system=y0'%20%3D%20y1%20%2B*%202%3B%20y1'%3Dy0&start=1,0&t0=0&t1=1&methods=euler&steps=10" 440 340)
 expected='{"problem":{"field":"system","message":"column 11: a number, a name or ( expected after +"}}'
 if [ "$view" != "$expected" ]; then
   echo "a fault in the text: $view" >&2
   failed=1
 fi
-view=$("$lab" system-view "system=y0'=y0*y0&start=1,0&t0=0&t1=100&methods=euler&steps=100")
+view=$("$lab" system-view "system=y0'=y0*y0&start=1,0&t0=0&t1=100&methods=euler&steps=100" 440 340)
 case $view in
   *'"field":"system"'*"state is not finite at step 11, t = 11"*) ;;
   *)

@@ -4,11 +4,14 @@
 
 #include "harness/number_format.hpp"
 #include "json_out.hpp"
+#include "lab_plots.hpp"
 #include "lab_run.hpp"
+#include "lab_view_data.hpp"
 #include "lab_view.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
 #include "run_table.hpp"
+#include "stability_view.hpp"
 #include "tools/check/decimal_rounding.hpp"
 #include "tools/system/typed_run.hpp"
 #include "system_query.hpp"
@@ -25,8 +28,9 @@ constexpr int table_blocks = 10;
 // The one query, system and view a command makes.
 SystemQuery query;
 SystemProgram typed_system;
-StatePicks picks;
-LabRun runs[max_lab_methods];
+LabViewData data;
+StatePicks& picks = data.picks;
+LabRun (&runs)[max_lab_methods] = data.runs;
 TextBuffer text;
 bool cut_short = false;
 
@@ -50,14 +54,31 @@ TypedRun typed_run(const Method& method) {
   return {&typed_system, typed_stepper(method.id), query.start, query.t0, query.h, query.runs.steps};
 }
 
-// Walks the run once, keeping the states the table shows and the last.
+// Walks the run once, keeping the states the plots and the table show,
+// the last, and each component's lowest and highest over every state.
 TypedRunEnd run_system(const Method& method, LabRun& run) {
   int row = 0;
+  int sample = 0;
+  run.lowest = query.start;
+  run.highest = query.start;
   const TypedRunEnd end = walk_typed_run(typed_run(method), [&](long n, double t, const State& y) {
     while (row < picks.row_count && picks.rows[row] == n) run.rows[row++] = {n, t, y};
+    while (sample < picks.sample_count && picks.samples[sample] == n) run.samples[sample++] = {n, t, y};
+    for (std::size_t k = 0; k < N; ++k) {
+      if (y[k] < run.lowest[k]) run.lowest[k] = y[k];
+      if (y[k] > run.highest[k]) run.highest[k] = y[k];
+    }
     run.end = {n, t, y};
   });
+  run.overflow = {0, 0, {0, 0}};
   return end;
+}
+
+// No line of a plot has more points than its frame has pixels across,
+// and every line has two.
+int samples_for(PlotSize size) {
+  const int samples = frame_width(size) < max_samples ? frame_width(size) : max_samples;
+  return samples < 2 ? 2 : samples;
 }
 
 // "the state is not finite at step 12, t = 0.12": where a run stops.
@@ -92,7 +113,7 @@ void write_runs(JsonOut& json, const Truth& truth) {
 
 }  // namespace
 
-bool write_system_view(const char* query_text, std::FILE* out) {
+bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
   JsonOut json(out);
   json.begin_object();
   QueryProblem problem;
@@ -100,7 +121,7 @@ bool write_system_view(const char* query_text, std::FILE* out) {
     write_lab_problem(json, problem.field, problem.message);
     return true;
   }
-  pick_states(query.runs.steps, 2, table_blocks, picks);
+  pick_states(query.runs.steps, samples_for(size), table_blocks, picks);
   for (int m = 0; m < query.runs.method_count; ++m) {
     const TypedRunEnd end = run_system(*query.runs.methods[m], runs[m]);
     if (!end.complete) {
@@ -158,8 +179,18 @@ bool write_system_view(const char* query_text, std::FILE* out) {
   Truth truth{};
   truth.kind = TruthKind::none;
   write_runs(json, truth);
+  data.system = &typed_system;
+  data.system_t0 = query.t0;
+  data.system_t1 = query.t1;
+  data.system_h = query.h;
+  data.system_start = query.start;
+  data.query = query.runs;
+  data.truth = truth;
+  data.curve_count = 0;
+  write_stability(json, data, text);
   json.key("plots");
   json.begin_array();
+  write_lab_plots(json, data, size);
   json.end_array();
   json.end_object();
   return !cut_short;

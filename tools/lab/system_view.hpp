@@ -2,17 +2,21 @@
 
 #include <cstdio>
 
+#include "plot.hpp"
+
 // The lab on a system the learner types (system_query.hpp), as the
 // built-in models' view (lab_view.hpp) holds it, as one JSON object on
 // `out`:
 //   {"query" (the link text without hashes), "model": "system", "system",
 //    "start", "t0", "t1" (the fields as typed), "steps",
 //    "sha", "about", "step", "truth", "truth_plain", "runs": [{"method",
-//    "label", "download", "heading", "table"}...], "plots": []}
+//    "label", "download", "heading", "table"}...], "plots": the phase
+//    plane, its direction field the system's right-hand side at t0, and y0
+//    and y1 against t, WIDTH x HEIGHT pixels, none of them zoomable}
 // or {"problem": {"field", "message"}}: a query that names no experiment,
 // or a run whose state stops being finite, said with its step and time.
 // False where a text did not fit (said on stderr).
-bool write_system_view(const char* query_text, std::FILE* out);
+bool write_system_view(const char* query_text, PlotSize size, std::FILE* out);
 
 // Every state of the run of `method` on the system `query_text` names, as
 // the row "1.txt" holds for it: the bytes of `slopes-runs system`. With

@@ -22,7 +22,7 @@ import { readFile } from "node:fs/promises";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { serve } from "../serve.mjs";
-import { downloadOf, failures, launch, sameBytes, watchedPage } from "./driver.mjs";
+import { downloadOf, failures, launch, plotColours, sameBytes, watchedPage } from "./driver.mjs";
 
 const [browserName, site, slopesLab, slopesRuns, single] = process.argv.slice(2);
 if (!slopesRuns) {
@@ -31,6 +31,7 @@ if (!slopesRuns) {
 }
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const form = single ? "slopes.html from disk" : "served";
+const { colours } = JSON.parse(await readFile(join(site, "lab", "lab.json"), "utf8"));
 const checks = failures(`${browserName}, ${form}`);
 const fail = checks.fail.bind(checks);
 const check = checks.check.bind(checks);
@@ -85,7 +86,8 @@ try {
   async function compareWithNative(what, chosen, steps) {
     check((await errors()).length === 0, `${what}: the lab shows a problem: ${JSON.stringify(await errors())}`);
     const shown = await page.evaluate(() => document.getElementById("lab").labView);
-    const view = JSON.parse(native(slopesLab, ["system-view", shown.query]).toString());
+    const size = [String(shown.plots[0]?.width ?? 440), String(shown.plots[0]?.height ?? 340)];
+    const view = JSON.parse(native(slopesLab, ["system-view", shown.query, ...size]).toString());
     view.sha = shown.sha;
     check(JSON.stringify(shown) === JSON.stringify(view), `${what}: the page's view is not the native one`);
     const downloads = {};
@@ -101,6 +103,23 @@ try {
       check(table === view.runs.find((run) => run.method === method).table, `${what}: ${method}'s table`);
       downloads[method] = download;
     }
+    // The phase plane, y0 and y1 against t: each chosen method's colour
+    // inside each frame, and an image whose text names each method.
+    const plots = await plotColours(page, "#lab .lab-plots", colours);
+    check(plots.map(({ plot }) => plot).join() === "phase,y0,y1,stability",
+      `${what}: the plots are ${plots.map((p) => p.plot)}`);
+    for (const { plot, counts, role, label } of plots) {
+      check(role === "img" && chosen.every((method) => label.includes(view.runs.find((r) => r.method === method).label)),
+        `${what}: plot ${plot} is no image whose text names each method: "${label}"`);
+      for (const method of chosen) {
+        check(counts[method] >= 20, `${what}: plot ${plot} drew ${counts[method]} pixels of ${method}`);
+      }
+    }
+    // Each method's stability verdict at the linearisation of the start.
+    const stability = await page.$$eval("[data-lab-stability]", (all) =>
+      all.map((node) => [node.dataset.labMethod, node.dataset.labZ, node.textContent]));
+    check(JSON.stringify(stability) === JSON.stringify(view.stability.verdicts.map((v) => [v.method, v.z, v.text])) &&
+      stability.length === chosen.length, `${what}: the stability verdicts read ${JSON.stringify(stability)}`);
     return downloads;
   }
 
@@ -123,6 +142,12 @@ try {
     check(sameBytes(download, native(slopesRuns, ["system", method, pendulum, "1", "0", "0", "10", "1000"])),
       `the pendulum: ${method}'s download is not the bytes of slopes-runs system`);
   }
+  // The pendulum's linearisation at (1, 0) is y0'' = -cos(1) y0: z = ±ih√cos 1,
+  // outside explicit Euler's and modified Euler's regions, inside classical
+  // Runge–Kutta's.
+  const verdictOf = (method) => page.$eval(`[data-lab-stability][data-lab-method="${method}"]`, (n) => n.textContent);
+  check((await verdictOf("euler")).startsWith("outside") && (await verdictOf("runge-kutta")).startsWith("inside"),
+    `the pendulum's stability: ${await verdictOf("euler")} / ${await verdictOf("runge-kutta")}`);
   const shared = await showing();
   check(shared.link === shared.address && shared.address.includes("#lab?system=") &&
     methods.every((method) => shared.link.includes(`${method}:${kept[method]}`)),
@@ -230,6 +255,11 @@ try {
     const runs = await page.$$eval("a[data-lab-method]", (all) => all.length);
     check(shown.length === 0 && runs === methods.length, `the example ${examples[i]}: ${JSON.stringify(shown)}, ` +
       `${runs} downloads`);
+    if (examples[i].includes("stiff")) {
+      // The stiff model's own bound, from the typed system's Jacobian.
+      const verdict = await page.$eval('[data-lab-stability][data-lab-method="euler"]', (n) => n.textContent);
+      check(verdict.includes("explicit Euler is stable from 25 steps up"), `the stiff example: ${verdict}`);
+    }
   }
 } finally {
   await browser.close();
