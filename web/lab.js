@@ -475,7 +475,8 @@ class Lab {
     const plotSize = plotSizeFor(this.root);
     let json;
     try {
-      ({ json } = await this.worker.ask("json", ["stages", this.root.labView.query, n, plotSize.width,
+      const command = this.root.labView.model === "system" ? "system-stages" : "stages";
+      ({ json } = await this.worker.ask("json", [command, this.root.labView.query, n, plotSize.width,
         plotSize.height]));
     } catch (error) {
       this.showProblem("n", `The step could not be shown: ${error.message || error}`);
@@ -618,15 +619,13 @@ class Lab {
     const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
       "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +
       "keys to pan, 0 to reset; or use the buttons under it.");
-    // A typed system's plots do not zoom, and it has no step view yet.
+    // A typed system's plots do not zoom.
     if (view.model === "system") results.append(fieldLabel, plots);
     else results.append(fieldLabel, zoomHint, plots);
-    if (view.model !== "system") {
-      const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
-        "step through the runs, slope by slope");
-      stepOpen.addEventListener("click", () => this.openStep("0"));
-      results.append(element("p", {}, stepOpen));
-    }
+    const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
+      "step through the runs, slope by slope");
+    stepOpen.addEventListener("click", () => this.openStep("0"));
+    results.append(element("p", {}, stepOpen));
     const runs = [];
     for (const run of view.runs) {
       const section = element("section", { class: "lab-run", "data-lab-run-of": run.method });

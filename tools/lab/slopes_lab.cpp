@@ -35,6 +35,9 @@
 //                                 a typed system's experiment (system_query.hpp:
 //                                 system=...&start=...&t0=...&t1=...&methods=...
 //                                 &steps=...) as the JSON of system_view.hpp
+//   system-stages QUERY N WIDTH HEIGHT
+//                                 step N of each of its runs, slope by slope,
+//                                 as the JSON of step_view.hpp
 //   system-trajectory METHOD QUERY [--progress]
 //                                 every state of METHOD's run of it as a
 //                                 "1.txt" row, the bytes of `slopes-runs system`
@@ -83,6 +86,7 @@ int usage(const char* why) {
                "       slopes-lab [--references DIR] stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
                "       slopes-lab system-view QUERY WIDTH HEIGHT\n"
+               "       slopes-lab system-stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab system-trajectory METHOD QUERY [--progress]\n"
                "       slopes-lab reference-grid\n"
                "       slopes-lab [--references DIR] reference-check MODEL\n",
@@ -306,6 +310,13 @@ int dispatch(int argc, char** argv) {
     PlotSize size;
     if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
     const bool whole = write_system_view(operands[0], size, stdout);
+    std::fputc('\n', stdout);
+    return whole ? 0 : 1;
+  }
+  if (std::strcmp(command, "system-stages") == 0 && count == 4) {
+    PlotSize size;
+    if (!parse_size(operands + 2, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_system_step_view(operands[0], operands[1], size, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }

@@ -4,8 +4,8 @@
 # (slopes-lab system-trajectory, the page's module built natively) and
 # slopes-runs system must be the same bytes, whose SHA-256 is the one kept
 # in KEPT, which the page's browser test holds its downloads against too.
-# A text with a fault and a run that stops being finite are said as the
-# page shows them.
+# Step 4 of the step view starts where step 3 ends; a text with a fault
+# and a run that stops being finite are said as the page shows them.
 # Usage: system_pendulum_test.sh SLOPES_LAB SLOPES_RUNS KEPT
 set -eu
 lab=$1
@@ -31,6 +31,16 @@ while read -r method hash; do
     failed=1
   fi
 done <"$kept"
+# The step view: step 4 of each run begins where step 3 ended, to the bit.
+for n in 3 4; do
+  "$lab" system-stages "$query" "$n" 440 340 >"$work/stages-$n.json"
+done
+ends=$(grep -o '"next_hex":"[^"]*"' "$work/stages-3.json" | cut -d'"' -f4)
+starts=$(grep -o '"start_hex":"[^"]*"' "$work/stages-4.json" | cut -d'"' -f4)
+if [ -z "$ends" ] || [ "$ends" != "$starts" ]; then
+  echo "the step view: step 3 ends at $ends, step 4 starts at $starts" >&2
+  failed=1
+fi
 # Said beside the field, in the compiler's words.
 view=$("$lab" system-view "system=y0'%20%3D%20y1%20%2B*%202%3B%20y1'%3Dy0&start=1,0&t0=0&t1=1&methods=euler&steps=10" 440 340)
 expected='{"problem":{"field":"system","message":"column 11: a number, a name or ( expected after +"}}'

@@ -1,5 +1,7 @@
 #include "system_view.hpp"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "harness/number_format.hpp"
@@ -12,6 +14,8 @@
 #include "number_texts.hpp"
 #include "run_table.hpp"
 #include "stability_view.hpp"
+#include "step_view.hpp"
+#include "system_stages.hpp"
 #include "tools/check/decimal_rounding.hpp"
 #include "tools/system/typed_run.hpp"
 #include "system_query.hpp"
@@ -227,4 +231,42 @@ int write_system_trajectory(const char* method_id, const char* query_text, bool 
     return 1;
   }
   return 0;
+}
+
+bool write_system_step_view(const char* query_text, const char* n_text, PlotSize size, std::FILE* out) {
+  JsonOut json(out);
+  json.begin_object();
+  QueryProblem problem;
+  if (!parse_system_query(query_text, query, typed_system, problem)) {
+    write_lab_problem(json, problem.field, problem.message);
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(n_text, &end, 10);
+  if (end == n_text || *end != '\0' || errno != 0 || n < 0 || n >= query.runs.steps) {
+    char message[200];
+    std::snprintf(message, sizeof message, "n: '%.40s' is not a step of this run: a whole number from 0 to %ld", n_text,
+                  query.runs.steps - 1);
+    write_lab_problem(json, "n", message);
+    return true;
+  }
+  json.field("n", n_text);
+  char steps[32];
+  std::snprintf(steps, sizeof steps, "%ld", query.runs.steps);
+  json.field("steps", steps);
+  json.key("methods");
+  json.begin_array();
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    const Method& method = *query.runs.methods[m];
+    static StepStages step;
+    if (!typed_step_stages(typed_run(method), method, n, step)) {
+      std::fprintf(stderr, "slopes-lab: %s has no typed stepper\n", method.id);
+      return false;
+    }
+    write_step_method(json, method, step, query.h, nullptr, size);
+  }
+  json.end_array();
+  json.end_object();
+  return true;
 }

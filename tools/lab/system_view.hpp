@@ -25,3 +25,10 @@ bool write_system_view(const char* query_text, PlotSize size, std::FILE* out);
 // is not finite (the rows before it are written); 2 for a query that names
 // no run, said on stderr.
 int write_system_trajectory(const char* method, const char* query_text, bool progress, std::FILE* out);
+
+// Step N of each run of the typed system QUERY names, slope by slope, as
+// the JSON of step_view.hpp (without "exact": the lab knows no solution of
+// a typed system); {"problem"} for a query that names no experiment or an
+// N that is not one of its steps. Each step is taken by the run's own
+// stepper (system_stages.hpp).
+bool write_system_step_view(const char* query_text, const char* n_text, PlotSize size, std::FILE* out);

@@ -166,6 +166,39 @@ try {
   check((said[changed] || "").startsWith(`no: the link says ${tampered}, this run gave ${kept[changed]}`),
     `the pendulum, a hash changed: ${changed} says "${said[changed]}"`);
 
+  // The step view, opened by its address: step n of each run as the native
+  // module lays it out, each method's slopes as many as its evaluations,
+  // and step n + 1 starting where step n ended, to the bit; "next" moves
+  // there and the address follows.
+  const stepReady = () => page.waitForFunction(() => document.body.dataset.labStepReady === "1", { timeout: 60000 });
+  const stepsShown = () => page.$$eval("[data-lab-step-of]", (all) => all.map((panel) => ({
+    method: panel.dataset.labStepOf,
+    stages: Array.from(panel.querySelectorAll("[data-lab-stage]"), (row) => `${row.dataset.labPoint} ${row.dataset.labSlope}`),
+    next: panel.querySelector("[data-lab-next]").dataset.labState })));
+  const pendulumQuery = shared.link.slice(base.length).replace(/&sha=.*$/, "");
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
+  await open(`${pendulumQuery}&view=step&n=3`);
+  await stepReady();
+  const query = (await page.evaluate(() => document.getElementById("lab").labView)).query;
+  const stepNative = (n) => JSON.parse(native(slopesLab, ["system-stages", query, String(n), "440", "340"]).toString());
+  const asShown = (json) => json.methods.map((run) => ({ method: run.method,
+    stages: run.stages.map((stage) => `${stage.point_hex} ${stage.slope_hex}`), next: run.next_hex }));
+  const step3 = await stepsShown();
+  check(JSON.stringify(step3) === JSON.stringify(asShown(stepNative(3))),
+    `the pendulum's step 3: ${JSON.stringify(step3)}, not the native module's`);
+  const evaluations = { euler: 1, "modified-euler": 2, "runge-kutta": 4 };
+  check(step3.length === methods.length && step3.every((run) => run.stages.length === evaluations[run.method]),
+    `the pendulum's step 3: the stages are ${step3.map((run) => run.stages.length)}`);
+  await page.evaluate(() => { document.body.dataset.labStepReady = "0"; });
+  await page.$eval('[data-lab-step-go="next"]', (button) => button.click());
+  await stepReady();
+  const step4 = await page.$$eval("[data-lab-step-of] h4", (all) => all.map((h) => h.textContent));
+  const native4 = stepNative(4);
+  check(native4.methods.every((run, i) => run.start_hex === stepNative(3).methods[i].next_hex) &&
+    JSON.stringify(await stepsShown()) === JSON.stringify(asShown(native4)) &&
+    (await page.evaluate(() => location.href)).endsWith("&view=step&n=4"),
+  `the pendulum's step 4 after "next": ${JSON.stringify(step4)}`);
+
   // A fault in the text: the module's message beside the field, tied to it,
   // and the results, link and address of the run before it kept.
   await open(shared.link.slice(base.length));
