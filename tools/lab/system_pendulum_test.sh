@@ -4,7 +4,7 @@
 # (slopes-lab system-trajectory, the page's module built natively) and
 # slopes-runs system must be the same bytes, whose SHA-256 is the one kept
 # in KEPT, which the page's browser test holds its downloads against too.
-# Step 4 of the step view starts where step 3 ends; a text with a fault
+# Step 1 of the step view starts where step 0 ends; a text with a fault
 # and a run that stops being finite are said as the page shows them.
 # Usage: system_pendulum_test.sh SLOPES_LAB SLOPES_RUNS KEPT
 set -eu
@@ -31,14 +31,20 @@ while read -r method hash; do
     failed=1
   fi
 done <"$kept"
-# The step view: step 4 of each run begins where step 3 ended, to the bit.
-for n in 3 4; do
+# The step view: step 0 of each run starts at (t0, y0, y1), and step 1
+# where step 0 ended, to the bit.
+for n in 0 1; do
   "$lab" system-stages "$query" "$n" 440 340 >"$work/stages-$n.json"
 done
-ends=$(grep -o '"next_hex":"[^"]*"' "$work/stages-3.json" | cut -d'"' -f4)
-starts=$(grep -o '"start_hex":"[^"]*"' "$work/stages-4.json" | cut -d'"' -f4)
+starts=$(grep -o '"start_hex":"[^"]*"' "$work/stages-0.json" | cut -d'"' -f4 | sort -u)
+if [ "$starts" != "0x0.0000000000000p+0,0x1.0000000000000p+0,0x0.0000000000000p+0" ]; then
+  echo "the step view: step 0 starts at $starts" >&2
+  failed=1
+fi
+ends=$(grep -o '"next_hex":"[^"]*"' "$work/stages-0.json" | cut -d'"' -f4)
+starts=$(grep -o '"start_hex":"[^"]*"' "$work/stages-1.json" | cut -d'"' -f4)
 if [ -z "$ends" ] || [ "$ends" != "$starts" ]; then
-  echo "the step view: step 3 ends at $ends, step 4 starts at $starts" >&2
+  echo "the step view: step 0 ends at $ends, step 1 starts at $starts" >&2
   failed=1
 fi
 # Said beside the field, in the compiler's words.
