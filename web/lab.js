@@ -35,6 +35,11 @@ function systemQuery({ system, start, t0, t1 }) {
     `&t1=${encodeURIComponent(t1)}`;
 }
 
+// The module's command that zooms a plot of the view.
+function zoomCommand(view) {
+  return view.model === "system" ? "system-zoom" : "zoom";
+}
+
 // Whether a query names a typed system rather than a built-in model.
 function isSystemQuery(query) {
   return query.split("&").some((part) => part.startsWith("system="));
@@ -391,8 +396,8 @@ class Lab {
       if (this.zooms[id]) {
         await this.zooms[id].open(window);
       } else {
-        const { json } = await this.worker.ask("json", ["zoom", view.query, id, window, "none", plotSize.width,
-          plotSize.height]).catch(() => ({ json: {} }));
+        const { json } = await this.worker.ask("json", [zoomCommand(view), view.query, id, window, "none",
+          plotSize.width, plotSize.height]).catch(() => ({ json: {} }));
         if (json.problem) this.showProblem("link", json.problem.message);
       }
       if (!current()) return;
@@ -580,7 +585,8 @@ class Lab {
         const zoom = new PlotZoom({ whole, draw,
           ask: async (window, move) => {
             const size = [String(whole.width), String(whole.height)];
-            const { json } = await this.worker.ask("json", ["zoom", view.query, whole.id, window, move, ...size]);
+            const { json } = await this.worker.ask("json", [zoomCommand(view), view.query, whole.id, window, move,
+              ...size]);
             return generation === this.generation ? json : null;
           },
           changed: (plot) => {
@@ -619,9 +625,7 @@ class Lab {
     const zoomHint = element("p", { class: "lab-note lab-zoom-hint" },
       "The phase plane and y0, y1 against t zoom: drag a box over one; or click it and press + or −, the arrow " +
       "keys to pan, 0 to reset; or use the buttons under it.");
-    // A typed system's plots do not zoom.
-    if (view.model === "system") results.append(fieldLabel, plots);
-    else results.append(fieldLabel, zoomHint, plots);
+    results.append(fieldLabel, zoomHint, plots);
     const stepOpen = element("button", { type: "button", "data-lab-step-open": "" },
       "step through the runs, slope by slope");
     stepOpen.addEventListener("click", () => this.openStep("0"));

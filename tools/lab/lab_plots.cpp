@@ -281,7 +281,7 @@ void component_plot(JsonOut& json, const LabViewData& d, PlotSize size, int k, c
   } else {
     component_axes(d, k, t_axis, y_axis);
   }
-  if (d.system == nullptr) plot.zoomable(window != nullptr);
+  plot.zoomable(window != nullptr);
   plot.set_axes(t_axis, y_axis, "t", id);
   const DrawingOrder order(query);
   for (int drawn = 0; drawn < order.count; ++drawn) {
@@ -702,7 +702,7 @@ void write_zoomed_plot(JsonOut& json, const LabViewData& data, PlotSize size, co
 }
 
 void write_lab_plots(JsonOut& json, const LabViewData& data, PlotSize size) {
-  phase_plot(json, data, size, data.system == nullptr);
+  phase_plot(json, data, size, true);
   component_plot(json, data, size, 0);
   component_plot(json, data, size, 1);
   if (data.truth.kind != TruthKind::none) {

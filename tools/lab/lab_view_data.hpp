@@ -15,8 +15,8 @@
 struct LabViewData {
   // For a typed system, its compiled program, start, interval and step,
   // and query.model is nullptr: the plots' direction field is its
-  // right-hand side at t0, its stability its linearisation at its start,
-  // and no plot of it zooms.
+  // right-hand side at t0 and its stability its linearisation at its
+  // start.
   const SystemProgram* system = nullptr;
   State system_start = {0, 0};
   double system_t0 = 0;

@@ -35,6 +35,8 @@
 //                                 a typed system's experiment (system_query.hpp:
 //                                 system=...&start=...&t0=...&t1=...&methods=...
 //                                 &steps=...) as the JSON of system_view.hpp
+//   system-zoom QUERY PLOT WINDOW MOVE WIDTH HEIGHT
+//                                 its plot PLOT zoomed, as `zoom` does
 //   system-stages QUERY N WIDTH HEIGHT
 //                                 step N of each of its runs, slope by slope,
 //                                 as the JSON of step_view.hpp
@@ -86,6 +88,7 @@ int usage(const char* why) {
                "       slopes-lab [--references DIR] stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
                "       slopes-lab system-view QUERY WIDTH HEIGHT\n"
+               "       slopes-lab system-zoom QUERY PLOT WINDOW MOVE WIDTH HEIGHT\n"
                "       slopes-lab system-stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab system-trajectory METHOD QUERY [--progress]\n"
                "       slopes-lab reference-grid\n"
@@ -310,6 +313,13 @@ int dispatch(int argc, char** argv) {
     PlotSize size;
     if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
     const bool whole = write_system_view(operands[0], size, stdout);
+    std::fputc('\n', stdout);
+    return whole ? 0 : 1;
+  }
+  if (std::strcmp(command, "system-zoom") == 0 && count == 6) {
+    PlotSize size;
+    if (!parse_size(operands + 4, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_system_zoom(operands[0], operands[1], operands[2], operands[3], size, stdout);
     std::fputc('\n', stdout);
     return whole ? 0 : 1;
   }

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "harness/number_format.hpp"
 #include "json_out.hpp"
 #include "lab_plots.hpp"
+#include "plot_window.hpp"
 #include "lab_run.hpp"
 #include "lab_view_data.hpp"
 #include "lab_view.hpp"
@@ -115,6 +117,32 @@ void write_runs(JsonOut& json, const Truth& truth) {
   json.end_array();
 }
 
+// Runs every method of the query, keeping the states a view of this size
+// shows, and sets up the view's data; false, with the problem written,
+// where a run's state stops being finite.
+bool prepare(JsonOut& json, PlotSize size) {
+  pick_states(query.runs.steps, samples_for(size), table_blocks, picks);
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    const TypedRunEnd end = run_system(*query.runs.methods[m], runs[m]);
+    if (!end.complete) {
+      char message[400];
+      not_finite_text(*query.runs.methods[m], end, message, sizeof message);
+      write_lab_problem(json, "system", message);
+      return false;
+    }
+  }
+  data.system = &typed_system;
+  data.system_t0 = query.t0;
+  data.system_t1 = query.t1;
+  data.system_h = query.h;
+  data.system_start = query.start;
+  data.query = query.runs;
+  data.truth = Truth{};
+  data.truth.kind = TruthKind::none;
+  data.curve_count = 0;
+  return true;
+}
+
 }  // namespace
 
 bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
@@ -125,16 +153,7 @@ bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
     write_lab_problem(json, problem.field, problem.message);
     return true;
   }
-  pick_states(query.runs.steps, samples_for(size), table_blocks, picks);
-  for (int m = 0; m < query.runs.method_count; ++m) {
-    const TypedRunEnd end = run_system(*query.runs.methods[m], runs[m]);
-    if (!end.complete) {
-      char message[400];
-      not_finite_text(*query.runs.methods[m], end, message, sizeof message);
-      write_lab_problem(json, "system", message);
-      return true;
-    }
-  }
+  if (!prepare(json, size)) return true;
   cut_short = false;
   text.clear();
   static char link[max_system_query_text];
@@ -183,14 +202,6 @@ bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
   Truth truth{};
   truth.kind = TruthKind::none;
   write_runs(json, truth);
-  data.system = &typed_system;
-  data.system_t0 = query.t0;
-  data.system_t1 = query.t1;
-  data.system_h = query.h;
-  data.system_start = query.start;
-  data.query = query.runs;
-  data.truth = truth;
-  data.curve_count = 0;
   write_stability(json, data, text);
   json.key("plots");
   json.begin_array();
@@ -267,6 +278,66 @@ bool write_system_step_view(const char* query_text, const char* n_text, PlotSize
     write_step_method(json, method, step, query.h, nullptr, size);
   }
   json.end_array();
+  json.end_object();
+  return true;
+}
+
+bool write_system_zoom(const char* query_text, const char* id, const char* window_text, const char* move_text,
+                       PlotSize size, std::FILE* out) {
+  JsonOut json(out);
+  json.begin_object();
+  QueryProblem problem;
+  if (!parse_system_query(query_text, query, typed_system, problem)) {
+    write_lab_problem(json, problem.field, problem.message);
+    return true;
+  }
+  if (!zoomable_plot(id)) {
+    write_lab_problem(json, "zoom", "zoom: only the phase plane and y0 and y1 against t zoom");
+    return true;
+  }
+  WindowProblem wrong;
+  bool whole = false;
+  PlotWindow from;
+  WindowMove move;
+  if (!parse_plot_window(window_text, whole, from, wrong) || !parse_window_move(move_text, move, wrong)) {
+    write_lab_problem(json, "zoom", wrong.message);
+    return true;
+  }
+  // The same states as the view's, so that the whole window is its plot.
+  if (!prepare(json, size)) return true;
+  bool one_scale;
+  PlotWindow whole_window;
+  whole_plot_window(data, size, id, whole_window, one_scale);
+  PlotWindow to;
+  if (!move_plot_window(whole ? whole_window : from, move, frame_pixels(size), one_scale, to, wrong)) {
+    write_lab_problem(json, "zoom", wrong.message);
+    return true;
+  }
+  // A zoomed plot is drawn from states of its own, as the models' are
+  // (lab_view.hpp): on the phase plane as many as the lab keeps, over the
+  // whole run; against t, one a pixel of the part of the run the window's
+  // t spans, a step beyond it each way, state n at about t0 + n h.
+  const bool is_whole = to.x_lo == whole_window.x_lo && to.x_hi == whole_window.x_hi &&
+                        to.y_lo == whole_window.y_lo && to.y_hi == whole_window.y_hi;
+  if (!is_whole) {
+    const long steps = query.runs.steps;
+    long from_n = 0;
+    long to_n = steps;
+    int count = max_samples;
+    if (std::strcmp(id, "phase") != 0) {
+      count = samples_for(size);
+      const double first = std::floor((to.x_lo - query.t0) / query.h) - 2;
+      const double last = std::ceil((to.x_hi - query.t0) / query.h) + 2;
+      from_n = first <= 0 ? 0 : first >= static_cast<double>(steps) ? steps : static_cast<long>(first);
+      to_n = last <= static_cast<double>(from_n) ? from_n
+             : last >= static_cast<double>(steps) ? steps
+                                                  : static_cast<long>(last);
+    }
+    pick_states_between(steps, from_n, to_n, count, table_blocks, picks);
+    for (int m = 0; m < query.runs.method_count; ++m) run_system(*query.runs.methods[m], runs[m]);
+  }
+  json.key("plot");
+  write_zoomed_plot(json, data, size, id, is_whole ? nullptr : &to, one_scale);
   json.end_object();
   return true;
 }

@@ -11,8 +11,9 @@
 //    "start", "t0", "t1" (the fields as typed), "steps",
 //    "sha", "about", "step", "truth", "truth_plain", "runs": [{"method",
 //    "label", "download", "heading", "table"}...], "plots": the phase
-//    plane, its direction field the system's right-hand side at t0, and y0
-//    and y1 against t, WIDTH x HEIGHT pixels, none of them zoomable}
+//    plane, its direction field the system's right-hand side at t0, y0
+//    and y1 against t (these three zoom), and the stability regions,
+//    WIDTH x HEIGHT pixels}
 // or {"problem": {"field", "message"}}: a query that names no experiment,
 // or a run whose state stops being finite, said with its step and time.
 // False where a text did not fit (said on stderr).
@@ -32,3 +33,9 @@ int write_system_trajectory(const char* method, const char* query_text, bool pro
 // N that is not one of its steps. Each step is taken by the run's own
 // stepper (system_stages.hpp).
 bool write_system_step_view(const char* query_text, const char* n_text, PlotSize size, std::FILE* out);
+
+// Plot `id` of the typed system's view QUERY names, zoomed as
+// write_zoomed_view (lab_view.hpp) zooms a model's: {"plot"} or
+// {"problem"}. True: whatever is wrong is in the JSON.
+bool write_system_zoom(const char* query_text, const char* id, const char* window_text, const char* move_text,
+                       PlotSize size, std::FILE* out);

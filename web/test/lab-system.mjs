@@ -8,7 +8,8 @@
 //     the SHA-256 kept in tools/lab/expected/pendulum-system.sha256 and is
 //     the bytes of `slopes-runs system`; the address and the link to copy
 //     hold the experiment and its hashes, and that link opened afresh says
-//     "yes" for every run, a hash changed "no";
+//     "yes" for every run, a hash changed "no"; its plots, stability, step
+//     view and zoom the native module's;
 //   - the rotation typed through the controls, new lines between its
 //     statements: explicit Euler's download is oneslope's kept "1.txt";
 //   - every example runs, every method, without a problem;
@@ -198,6 +199,35 @@ try {
     JSON.stringify(await stepsShown()) === JSON.stringify(asShown(native4)) &&
     (await page.evaluate(() => location.href)).endsWith("&view=step&n=4"),
   `the pendulum's step 4 after "next": ${JSON.stringify(step4)}`);
+
+  // Zoom: the key + on the phase plane and on y0 against t, each plot the
+  // native module's for that move; the address holds the window, and a
+  // link with it opens the plot zoomed.
+  await open(pendulumQuery);
+  const zoomReady = () => page.waitForFunction(() => document.body.dataset.labZoomReady === "1", { timeout: 60000 });
+  const zoomArea = (id) => `[data-lab-zoom-area="${id}"]`;
+  for (const id of ["phase", "y0"]) {
+    const whole = await page.evaluate((plotId) =>
+      document.getElementById("lab").labView.plots.find((plot) => plot.id === plotId), id);
+    await page.focus(zoomArea(id));
+    await page.evaluate(() => { document.body.dataset.labZoomReady = ""; });
+    await page.keyboard.press("+");
+    await zoomReady();
+    const shown = await page.$eval(zoomArea(id), (node) => node.labPlot);
+    const zoomed = JSON.parse(native(slopesLab, ["system-zoom", query, id, "whole", "in", String(whole.width),
+      String(whole.height)]).toString()).plot;
+    check(zoomed && zoomed.zoomed && JSON.stringify(shown) === JSON.stringify(zoomed),
+      `zoom: the pendulum's ${id} plot after + is not the native module's`);
+    const address = await page.evaluate(() => location.href);
+    check(zoomed && address.includes(`&zoom-${id}=${zoomed.window}`), `zoom: the address ${address}`);
+    if (id === "phase" && zoomed) {
+      await open(`${pendulumQuery}&zoom-phase=${zoomed.window}`);
+      const linked = await page.$eval(zoomArea("phase"), (node) => node.labPlot);
+      const again = JSON.parse(native(slopesLab, ["system-zoom", query, "phase", zoomed.window, "none",
+        String(whole.width), String(whole.height)]).toString()).plot;
+      check(JSON.stringify(linked) === JSON.stringify(again), "zoom: a link with the window opens another plot");
+    }
+  }
 
   // A fault in the text: the module's message beside the field, tied to it,
   // and the results, link and address of the run before it kept.
