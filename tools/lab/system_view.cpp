@@ -196,8 +196,8 @@ bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
   text.printf("h = %s (%s in hexadecimal): (t1 − t0) / %ld, one subtraction, then one division", decimal, bits,
               query.runs.steps);
   field_from_text(json, "step");
-  json.field("truth", "nothing: the lab knows no solution of a typed system, so it shows the runs' states "
-                      "without errors.");
+  json.field("truth", "no reference: the lab knows no solution of a typed system and computes none, so its "
+                      "tables and plots show the runs' states without errors.");
   json.field("truth_plain", "A typed system has no exact solution here: the tables show its states, no errors.");
   Truth truth{};
   truth.kind = TruthKind::none;
