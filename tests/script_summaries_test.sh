@@ -151,6 +151,7 @@ expect 1 check-run "${programs[-1]}:rows"
 browser_tests=("web/test/controls.mjs chromium" "web/test/controls.mjs firefox"
   "web/test/browser.mjs chromium" "web/test/browser.mjs firefox"
   "web/test/lab.mjs chromium" "web/test/lab.mjs firefox"
+  "web/test/lab-system.mjs chromium" "web/test/lab-system.mjs firefox"
   "web/test/check.mjs chromium" "web/test/check.mjs firefox")
 rm -f "$NODE_CALLS"
 expect 0 check-web

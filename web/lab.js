@@ -13,6 +13,38 @@ import { PlotZoom } from "./lab-zoom.js";
 import { plotSizeFor } from "./plot-size.js";
 import { layOutTable } from "./table-text.js";
 
+// The examples of "your own system" a teacher expects, each a link that
+// runs it with every method.
+const systemExamples = [
+  { name: "the pendulum", system: "y0' = y1; y1' = -sin(y0)", start: "1,0", t0: "0", t1: "10", steps: "1000" },
+  { name: "Van der Pol, μ = 1", system: "mu = 1; y0' = y1; y1' = mu*(1 - y0^2)*y1 - y0", start: "2,0", t0: "0",
+    t1: "20", steps: "2000" },
+  { name: "Lotka–Volterra", system: "a = 1.1; b = 0.4; c = 0.4; d = 0.1; y0' = a*y0 - b*y0*y1; y1' = d*y0*y1 - c*y1",
+    start: "10,10", t0: "0", t1: "50", steps: "5000" },
+  { name: "the logistic equation", system: "r = 1; K = 10; y0' = r*y0*(1 - y0/K)", start: "0.5,0", t0: "0", t1: "10",
+    steps: "100" },
+  { name: "the stiff model's system", system: "y0' = -50*y0; y1' = -y1", start: "1,1", t0: "0", t1: "1",
+    steps: "30" },
+];
+// The step counts the preset offers for a typed system.
+const systemCounts = ["10", "100", "1000", "10000", "100000"];
+
+// The query of a typed system's fields: system=…&start=…&t0=…&t1=….
+function systemQuery({ system, start, t0, t1 }) {
+  return `system=${encodeURIComponent(system)}&start=${encodeURIComponent(start)}&t0=${encodeURIComponent(t0)}` +
+    `&t1=${encodeURIComponent(t1)}`;
+}
+
+// The module's command that zooms a plot of the view.
+function zoomCommand(view) {
+  return view.model === "system" ? "system-zoom" : "zoom";
+}
+
+// Whether a query names a typed system rather than a built-in model.
+function isSystemQuery(query) {
+  return query.split("&").some((part) => part.startsWith("system="));
+}
+
 function element(tag, attributes = {}, text) {
   const node = document.createElement(tag);
   for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
@@ -104,8 +136,38 @@ class Lab {
     const modelLabel = element("label", {}, "Model ");
     this.model = element("select", { "data-lab-control": "model" });
     for (const model of choices.models) this.model.append(element("option", { value: model.id }, model.label));
+    this.model.append(element("option", { value: "system" }, "your own system"));
     modelLabel.append(this.model);
     form.append(this.control(modelLabel, "model"));
+
+    // Your own system: its equations, start and interval, read and run by
+    // the module (slopes-lab system-view), and the examples as links.
+    this.systemFields = element("fieldset", { class: "lab-system", "data-lab-system": "", hidden: "" });
+    this.systemFields.append(element("legend", {}, "Your own system"));
+    const textLabel = element("label", { class: "lab-system-text" },
+      "Equations (y0' = …; y1' = …; parameters as k = 0.5; statements separated by ; or new lines) ");
+    this.systemText = element("textarea", { rows: "3", cols: "50", spellcheck: "false", "data-lab-control": "system" });
+    textLabel.append(this.systemText);
+    this.systemFields.append(this.control(textLabel, "system"));
+    const number = (name, label, size) => {
+      const wrapper = element("label", {}, `${label} `);
+      const input = element("input", { type: "text", size, "data-lab-control": name });
+      wrapper.append(input);
+      this.systemFields.append(this.control(wrapper, name));
+      return input;
+    };
+    this.systemStart = number("start", "start y0,y1", "14");
+    this.systemT0 = number("t0", "from t0", "8");
+    this.systemT1 = number("t1", "to t1", "8");
+    // The examples stay in sight whatever is chosen: one click runs each.
+    const examples = element("p", { class: "lab-examples" }, "Your own system, or one of these: ");
+    systemExamples.forEach((example, i) => {
+      const query = `${systemQuery(example)}&methods=${choices.methods.map((m) => m.id).join(",")}` +
+        `&steps=${example.steps}`;
+      examples.append(element("a", { href: `#lab?${query}`, "data-lab-example": String(i) }, example.name),
+        i + 1 < systemExamples.length ? " · " : "");
+    });
+    form.append(this.systemFields, examples);
 
     const methods = element("fieldset", { "data-lab-control": "methods" });
     methods.append(element("legend", {}, "Methods"));
@@ -150,7 +212,17 @@ class Lab {
     this.results = element("div", { class: "lab-results" });
     root.append(this.status, this.results);
 
-    this.model.addEventListener("change", () => this.showCounts(this.model.value));
+    this.model.addEventListener("change", () => {
+      this.showCounts(this.model.value);
+      // A first look at your own system starts from the first example.
+      if (this.model.value === "system" && this.systemText.value.trim() === "") {
+        const [first] = systemExamples;
+        this.systemText.value = first.system;
+        this.systemStart.value = first.start;
+        this.systemT0.value = first.t0;
+        this.systemT1.value = first.t1;
+      }
+    });
     this.preset.addEventListener("change", () => {
       if (this.preset.value !== "") this.steps.value = this.preset.value;
     });
@@ -181,14 +253,19 @@ class Lab {
     const error = element("span", { class: "lab-error", role: "alert", id: `lab-error-${field}` });
     this.errors[field] = error;
     // A screen reader says the message with the control it is about.
-    const described = node.matches("input, select, fieldset") ? [node] : Array.from(node.querySelectorAll("input, select"));
+    const described = node.matches("input, select, textarea, fieldset") ? [node]
+      : Array.from(node.querySelectorAll("input, select, textarea"));
     for (const control of described) control.setAttribute("aria-describedby", error.id);
     wrapper.append(node, error);
     return wrapper;
   }
 
   showCounts(modelId, steps) {
-    const model = this.choices.models.find((m) => m.id === modelId);
+    const typed = modelId === "system";
+    this.systemFields.hidden = !typed;
+    const model = typed
+      ? { steps: "1000", counts: systemCounts.map((count) => ({ steps: count, label: count })) }
+      : this.choices.models.find((m) => m.id === modelId);
     this.preset.replaceChildren(...model.counts.map((count) => element("option", { value: count.steps }, count.label)),
       element("option", { value: "" }, "another count:"));
     this.sliderCounts = model.counts.map((count) => count.steps);
@@ -214,6 +291,10 @@ class Lab {
 
   controlsQuery() {
     const methods = this.methodBoxes.filter((box) => box.checked).map((box) => box.value);
+    if (this.model.value === "system") {
+      return `${systemQuery({ system: this.systemText.value, start: this.systemStart.value, t0: this.systemT0.value,
+        t1: this.systemT1.value })}&methods=${methods.join(",")}&steps=${encodeURIComponent(this.steps.value)}`;
+    }
     return `model=${encodeURIComponent(this.model.value)}&methods=${methods.join(",")}` +
       `&steps=${encodeURIComponent(this.steps.value)}`;
   }
@@ -222,6 +303,12 @@ class Lab {
   setControls(view) {
     this.model.value = view.model;
     this.showCounts(view.model, view.steps);
+    if (view.model === "system") {
+      this.systemText.value = view.system;
+      this.systemStart.value = view.start;
+      this.systemT0.value = view.t0;
+      this.systemT1.value = view.t1;
+    }
     const chosen = view.runs.map((run) => run.method);
     for (const box of this.methodBoxes) box.checked = chosen.includes(box.value);
   }
@@ -273,7 +360,8 @@ class Lab {
     // than the frame is wide.
     const plotSize = plotSizeFor(this.root);
     try {
-      ({ json: view } = await this.worker.ask("json", ["view", query, plotSize.width, plotSize.height]));
+      ({ json: view } = await this.worker.ask("json",
+        [isSystemQuery(query) ? "system-view" : "view", query, plotSize.width, plotSize.height]));
     } catch (error) {
       if (current()) this.fail(error);
       return;
@@ -308,8 +396,8 @@ class Lab {
       if (this.zooms[id]) {
         await this.zooms[id].open(window);
       } else {
-        const { json } = await this.worker.ask("json", ["zoom", view.query, id, window, "none", plotSize.width,
-          plotSize.height]).catch(() => ({ json: {} }));
+        const { json } = await this.worker.ask("json", [zoomCommand(view), view.query, id, window, "none",
+          plotSize.width, plotSize.height]).catch(() => ({ json: {} }));
         if (json.problem) this.showProblem("link", json.problem.message);
       }
       if (!current()) return;
@@ -392,7 +480,8 @@ class Lab {
     const plotSize = plotSizeFor(this.root);
     let json;
     try {
-      ({ json } = await this.worker.ask("json", ["stages", this.root.labView.query, n, plotSize.width,
+      const command = this.root.labView.model === "system" ? "system-stages" : "stages";
+      ({ json } = await this.worker.ask("json", [command, this.root.labView.query, n, plotSize.width,
         plotSize.height]));
     } catch (error) {
       this.showProblem("n", `The step could not be shown: ${error.message || error}`);
@@ -496,7 +585,8 @@ class Lab {
         const zoom = new PlotZoom({ whole, draw,
           ask: async (window, move) => {
             const size = [String(whole.width), String(whole.height)];
-            const { json } = await this.worker.ask("json", ["zoom", view.query, whole.id, window, move, ...size]);
+            const { json } = await this.worker.ask("json", [zoomCommand(view), view.query, whole.id, window, move,
+              ...size]);
             return generation === this.generation ? json : null;
           },
           changed: (plot) => {
@@ -547,7 +637,9 @@ class Lab {
       const box = element("div", { class: "table-box", tabindex: "0", role: "region",
         "aria-label": `${run.label}: its table` });
       const table = element("pre", { "data-lab-table": run.method });
-      layOutTable(table, run.table, 0, `${run.label}: the states nearest the program's console times, with errors`);
+      layOutTable(table, run.table, 0, view.model === "system"
+        ? `${run.label}: the states nearest t0 and each tenth of the interval to t1`
+        : `${run.label}: the states nearest the program's console times, with errors`);
       box.append(table);
       section.append(box);
       const place = element("p", { class: "lab-download" });
@@ -627,8 +719,9 @@ class Lab {
   }
 
   async download(view, run, linkHash, current) {
-    const { blob, sha256 } = await this.worker.ask("trajectory",
-      ["trajectory", run.method, view.model, view.steps, "--progress"], (progress) => {
+    const args = view.model === "system" ? ["system-trajectory", run.method, view.query, "--progress"]
+      : ["trajectory", run.method, view.model, view.steps, "--progress"];
+    const { blob, sha256 } = await this.worker.ask("trajectory", args, (progress) => {
         if (!current()) return;
         if (progress.value === null) {
           run.progress.removeAttribute("value");

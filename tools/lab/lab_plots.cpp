@@ -30,15 +30,17 @@ const char* scientific(double value, char (&out)[max_lab_number_text + 1]) {
 double radius(const State& y) { return std::sqrt(y[0] * y[0] + y[1] * y[1]); }
 
 bool on_circle(const LabViewData& d) {
+  if (d.query.model == nullptr) return false;
   const ModelWords* words = model_words(d.query.model->id);
   return words != nullptr && words->circle;
 }
 
 // "over 600 steps, t from 0 to 6.28318531"
 void alt_span(const LabViewData& d) {
+  char start[max_number_text + 1];
   char end[max_number_text + 1];
-  alt.printf(" over %ld step%s, t from 0 to %s", d.query.steps, d.query.steps == 1 ? "" : "s",
-             general(d.runs[0].end.t, end));
+  alt.printf(" over %ld step%s, t from %s to %s", d.query.steps, d.query.steps == 1 ? "" : "s",
+             general(d.runs[0].samples[0].t, start), general(d.runs[0].end.t, end));
 }
 
 // "explicit Euler: the radius grows from 10000 to 10334.4291"
@@ -193,8 +195,9 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool zooms, 
   if (zooms) plot.zoomable(window != nullptr);
   plot.set_axes(x_axis, y_axis, "y0", "y1");
   // The direction field behind the runs: the model's own right-hand side
-  // at t = 0 (both models are autonomous) on a grid of about one mark per
-  // 24 pixels, each mark 12 pixels long along the slope (y0', y1').
+  // at t = 0 (both models are autonomous), or a typed system's at its t0,
+  // on a grid of about one mark per 24 pixels, each mark 12 pixels long
+  // along the slope (y0', y1').
   const int across = static_cast<int>((size.width - plot_margin_left - plot_margin_right) / 24);
   const int down = static_cast<int>((size.height - plot_margin_top - plot_margin_bottom) / 24);
   for (int i = 0; i < across; ++i) {
@@ -202,7 +205,11 @@ void phase_plot(JsonOut& json, const LabViewData& d, PlotSize size, bool zooms, 
       const State y = {x_axis.lo + (x_axis.hi - x_axis.lo) * (i + 0.5) / across,
                        y_axis.lo + (y_axis.hi - y_axis.lo) * (j + 0.5) / down};
       State slope;
-      query.model->rhs(0, y, slope);
+      if (d.system != nullptr) {
+        d.system->slopes(d.system_t0, y, slope);
+      } else {
+        query.model->rhs(0, y, slope);
+      }
       plot.direction(y[0], y[1], slope[0], slope[1], 12);
     }
   }
@@ -257,7 +264,7 @@ void component_axes(const LabViewData& d, int k, Axis& t_axis, Axis& y_axis) {
     }
   }
   for (int i = 0; i < d.curve_count; ++i) y.take(d.curve[i][k]);
-  t.take(0);
+  t.take(d.runs[0].samples[0].t);
   t_axis = linear_axis(t.lo, t.hi, 0);
   y_axis = linear_axis(y.lo, y.hi, 0.05);
 }
@@ -617,7 +624,10 @@ void stability_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   re.take(1);
   im.take(-3.2);
   im.take(3.2);
+  // A typed system whose slopes are not finite near its start has no z.
+  const auto known = [](const Complex& one) { return std::isfinite(one.re) && std::isfinite(one.im); };
   for (const Complex& one : z) {
+    if (!known(one)) continue;
     re.take(one.re);
     im.take(one.im);
   }
@@ -633,12 +643,18 @@ void stability_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
       region_boundary(plot, *query.methods[m], x_axis.lo, x_axis.hi, y_axis.lo, y_axis.hi);
     }
   }
-  for (const Complex& one : z) plot.marker("this-run", one.re, one.im);
+  for (const Complex& one : z)
+    if (known(one)) plot.marker("this-run", one.re, one.im);
   alt.clear();
   alt.append("Stability regions |R(z)| ≤ 1 in the plane of z = hλ, each method's boundary in its colour; the "
              "experiment's z ringed:");
   char a[max_number_text + 1];
   char b[max_number_text + 1];
+  if (!known(z[0]) || !known(z[1])) {
+    alt.append(" none: the linearisation at the start is not finite.");
+    plot.finish(alt.text());
+    return;
+  }
   alt.printf(" %s", general(z[0].re, a));
   if (z[0].im == 0 && z[1].im == 0) {
     alt.printf(" and %s.", general(z[1].re, b));

@@ -185,6 +185,19 @@ bool parse_sha(const char* text, LabQuery& query, QueryProblem& problem) {
 
 }  // namespace
 
+void unescape_query_value(const char* begin, const char* end, char* out, std::size_t capacity) {
+  unescape({begin, end}, out, capacity);
+}
+bool parse_query_methods(const char* text, LabQuery& query, QueryProblem& problem) {
+  return parse_methods(text, query, problem);
+}
+bool parse_query_steps(const char* text, LabQuery& query, QueryProblem& problem) {
+  return parse_steps(text, query, problem);
+}
+bool parse_query_sha(const char* text, LabQuery& query, QueryProblem& problem) {
+  return parse_sha(text, query, problem);
+}
+
 bool parse_lab_query(const char* text, LabQuery& query, QueryProblem& problem) {
   query = LabQuery{};
   problem.field = "";

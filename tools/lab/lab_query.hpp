@@ -27,11 +27,22 @@ struct LabQuery {
 // sentence that names the problem.
 struct QueryProblem {
   const char* field;
-  char message[320];
+  // Room for a typed system's longest message (system_text.hpp), which
+  // lists the names known where a name is not.
+  char message[2800];
 };
 
 // Fills `query`, or `problem` and returns false.
 bool parse_lab_query(const char* text, LabQuery& query, QueryProblem& problem);
+
+// The parts of the check that the typed systems' queries share
+// (system_query.hpp): a value with its %XX escapes undone, NUL-terminated
+// and cut at `capacity` - 1 bytes; the methods, the step count and the
+// hashes (once the methods are known), each into `query`.
+void unescape_query_value(const char* begin, const char* end, char* out, std::size_t capacity);
+bool parse_query_methods(const char* text, LabQuery& query, QueryProblem& problem);
+bool parse_query_steps(const char* text, LabQuery& query, QueryProblem& problem);
+bool parse_query_sha(const char* text, LabQuery& query, QueryProblem& problem);
 
 // The query's text without its hashes: model=...&methods=...&steps=...
 // Writes at most max_query_text characters and a terminating NUL.

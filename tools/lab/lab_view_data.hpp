@@ -7,11 +7,21 @@
 #include "lab_run.hpp"
 #include "model_truth.hpp"
 #include "tools/experiment.hpp"
+#include "tools/system/system_program.hpp"
 
 // What a view of the lab is made from: the experiment's runs, the truth at
 // the states they show and along the interval, and the convergence study
 // of its methods. Large; a command keeps one.
 struct LabViewData {
+  // For a typed system, its compiled program, start, interval and step,
+  // and query.model is nullptr: the plots' direction field is its
+  // right-hand side at t0 and its stability its linearisation at its
+  // start.
+  const SystemProgram* system = nullptr;
+  State system_start = {0, 0};
+  double system_t0 = 0;
+  double system_t1 = 0;
+  double system_h = 0;
   LabQuery query;
   LabModel lab;
   Truth truth;

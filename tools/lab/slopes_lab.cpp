@@ -31,6 +31,18 @@
 //                                 every state as a "1.txt" row, the bytes of
 //                                 `slopes-runs experiment`; with --progress,
 //                                 "progress ROWS TOTAL TEXT" lines on stderr
+//   system-view QUERY WIDTH HEIGHT
+//                                 a typed system's experiment (system_query.hpp:
+//                                 system=...&start=...&t0=...&t1=...&methods=...
+//                                 &steps=...) as the JSON of system_view.hpp
+//   system-zoom QUERY PLOT WINDOW MOVE WIDTH HEIGHT
+//                                 its plot PLOT zoomed, as `zoom` does
+//   system-stages QUERY N WIDTH HEIGHT
+//                                 step N of each of its runs, slope by slope,
+//                                 as the JSON of step_view.hpp
+//   system-trajectory METHOD QUERY [--progress]
+//                                 every state of METHOD's run of it as a
+//                                 "1.txt" row, the bytes of `slopes-runs system`
 //   reference-grid                "MODEL Y0 Y1 SPACING COUNT" a line, hex
 //                                 floats: the nodes each shipped reference
 //                                 needs (compare/lab_reference.py makes them)
@@ -50,6 +62,7 @@
 #include "lab_query.hpp"
 #include "lab_view.hpp"
 #include "step_view.hpp"
+#include "system_view.hpp"
 #include "model_truth.hpp"
 #include "number_texts.hpp"
 #include "tools/experiment.hpp"
@@ -74,6 +87,10 @@ int usage(const char* why) {
                "       slopes-lab [--references DIR] convergence MODEL METHOD,...\n"
                "       slopes-lab [--references DIR] stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab trajectory METHOD MODEL STEPS [--progress]\n"
+               "       slopes-lab system-view QUERY WIDTH HEIGHT\n"
+               "       slopes-lab system-zoom QUERY PLOT WINDOW MOVE WIDTH HEIGHT\n"
+               "       slopes-lab system-stages QUERY N WIDTH HEIGHT\n"
+               "       slopes-lab system-trajectory METHOD QUERY [--progress]\n"
                "       slopes-lab reference-grid\n"
                "       slopes-lab [--references DIR] reference-check MODEL\n",
                why);
@@ -292,6 +309,30 @@ int dispatch(int argc, char** argv) {
   if (std::strcmp(command, "trajectory") == 0 &&
       (count == 3 || (count == 4 && std::strcmp(operands[3], "--progress") == 0)))
     return trajectory(operands, count == 4);
+  if (std::strcmp(command, "system-view") == 0 && count == 3) {
+    PlotSize size;
+    if (!parse_size(operands + 1, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_system_view(operands[0], size, stdout);
+    std::fputc('\n', stdout);
+    return whole ? 0 : 1;
+  }
+  if (std::strcmp(command, "system-zoom") == 0 && count == 6) {
+    PlotSize size;
+    if (!parse_size(operands + 4, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_system_zoom(operands[0], operands[1], operands[2], operands[3], size, stdout);
+    std::fputc('\n', stdout);
+    return whole ? 0 : 1;
+  }
+  if (std::strcmp(command, "system-stages") == 0 && count == 4) {
+    PlotSize size;
+    if (!parse_size(operands + 2, size)) return usage("WIDTH and HEIGHT must be from 120 to 4000 pixels");
+    const bool whole = write_system_step_view(operands[0], operands[1], size, stdout);
+    std::fputc('\n', stdout);
+    return whole ? 0 : 1;
+  }
+  if (std::strcmp(command, "system-trajectory") == 0 &&
+      (count == 2 || (count == 3 && std::strcmp(operands[2], "--progress") == 0)))
+    return write_system_trajectory(operands[0], operands[1], count == 3, stdout);
   if (std::strcmp(command, "reference-grid") == 0 && count == 0) {
     print_reference_grid();
     return 0;

@@ -29,22 +29,10 @@ StabilityVerdict stability_at(const Method& method, Complex z) {
 }
 
 void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Complex (&lambda)[2]) {
-  double jacobian[N][N];
-  for (std::size_t k = 0; k < N; ++k) {
-    const double size = std::fabs(y[k]) > 1 ? std::fabs(y[k]) : 1;
-    const double delta = std::ldexp(size, -20);
-    State up = y;
-    State down = y;
-    up[k] = y[k] + delta;
-    down[k] = y[k] - delta;
-    State f_up;
-    State f_down;
-    rhs(t, up, f_up);
-    rhs(t, down, f_down);
-    // The step actually taken, which rounding may have changed.
-    const double width = up[k] - down[k];
-    for (std::size_t i = 0; i < N; ++i) jacobian[i][k] = (f_up[i] - f_down[i]) / width;
-  }
+  linearisation_eigenvalues_of(rhs, t, y, lambda);
+}
+
+void jacobian_eigenvalues(const double (&jacobian)[N][N], Complex (&lambda)[2]) {
   const double half_trace = (jacobian[0][0] + jacobian[1][1]) / 2;
   const double determinant = jacobian[0][0] * jacobian[1][1] - jacobian[0][1] * jacobian[1][0];
   const double discriminant = half_trace * half_trace - determinant;
@@ -59,10 +47,24 @@ void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Comp
   }
 }
 
-long least_stable_count(const Method& method, const Model& model, double lambda, long most) {
+namespace {
+
+template <class StepFor>
+long least_stable_count_with(const Method& method, const StepFor& step_for, double lambda, long most) {
   for (long steps = 1; steps <= most; ++steps) {
-    const Complex z = {model.step_for(steps) * lambda, 0};
+    const Complex z = {step_for(steps) * lambda, 0};
     if (stability_at(method, z).where != Region::outside) return steps;
   }
   return 0;
+}
+
+}  // namespace
+
+long least_stable_count(const Method& method, const Model& model, double lambda, long most) {
+  return least_stable_count_with(method, [&](long steps) { return model.step_for(steps); }, lambda, most);
+}
+
+long least_stable_count_over(const Method& method, double t0, double t1, double lambda, long most) {
+  return least_stable_count_with(
+      method, [&](long steps) { return (t1 - t0) / static_cast<double>(steps); }, lambda, most);
 }

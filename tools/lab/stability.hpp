@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+
 #include "harness/catalog.hpp"
 #include "harness/state.hpp"
 
@@ -33,6 +36,10 @@ struct StabilityVerdict {
 
 StabilityVerdict stability_at(const Method& method, Complex z);
 
+// The two eigenvalues of a 2x2 matrix, the one with the larger imaginary
+// part first.
+void jacobian_eigenvalues(const double (&jacobian)[N][N], Complex (&lambda)[2]);
+
 // The eigenvalues of the model's linearisation at (t, y): its Jacobian by
 // central differences of the model's own right-hand side (a step of 2^-20
 // times each component's size, at least 2^-20), then the 2x2 matrix's two
@@ -41,6 +48,29 @@ StabilityVerdict stability_at(const Method& method, Complex z);
 // (±i).
 void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Complex (&lambda)[2]);
 
+// The same for any right-hand side slopes(t, y, dydt), as a typed
+// system's compiled program, which a function pointer cannot carry.
+template <class Slopes>
+void linearisation_eigenvalues_of(const Slopes& slopes, double t, const State& y, Complex (&lambda)[2]) {
+  double jacobian[N][N];
+  for (std::size_t k = 0; k < N; ++k) {
+    const double size = std::fabs(y[k]) > 1 ? std::fabs(y[k]) : 1;
+    const double delta = std::ldexp(size, -20);
+    State up = y;
+    State down = y;
+    up[k] = y[k] + delta;
+    down[k] = y[k] - delta;
+    State f_up;
+    State f_down;
+    slopes(t, up, f_up);
+    slopes(t, down, f_down);
+    // The step actually taken, which rounding may have changed.
+    const double width = up[k] - down[k];
+    for (std::size_t i = 0; i < N; ++i) jacobian[i][k] = (f_up[i] - f_down[i]) / width;
+  }
+  jacobian_eigenvalues(jacobian, lambda);
+}
+
 // The least step count, from 1 up, at which `method` keeps a mode of rate
 // `lambda` (real and negative) from growing: |R(z)| <= 1 for z =
 // model.step_for(steps) * lambda, each z as the runs compute it. As the
@@ -48,3 +78,5 @@ void linearisation_eigenvalues(RightHandSide rhs, double t, const State& y, Comp
 // these methods' regions is an interval ending at 0, so every larger count
 // keeps it too. 0 where no count up to `most` does.
 long least_stable_count(const Method& method, const Model& model, double lambda, long most);
+// The same for the steps (t1 - t0) / steps of a typed system's runs.
+long least_stable_count_over(const Method& method, double t0, double t1, double lambda, long most);

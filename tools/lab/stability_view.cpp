@@ -1,5 +1,6 @@
 #include "stability_view.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "harness/number_format.hpp"
@@ -16,6 +17,7 @@ const char* all_digits(double value, char (&out)[max_lab_number_text + 1]) {
 }
 
 bool circle_model(const LabViewData& d) {
+  if (d.query.model == nullptr) return false;
   const ModelWords* words = model_words(d.query.model->id);
   return words != nullptr && words->circle;
 }
@@ -57,7 +59,9 @@ void other_mode_text(const LabViewData& d, const Method& method, const Stability
               other.where == Region::inside ? "inside" : other.where == Region::on ? "on" : "outside",
               all_digits(other.factor, factor));
   const double fastest = lambda[0].re < lambda[1].re ? lambda[0].re : lambda[1].re;
-  const long from = least_stable_count(method, *d.query.model, fastest, max_experiment_steps);
+  const long from = d.system != nullptr
+                       ? least_stable_count_over(method, d.system_t0, d.system_t1, fastest, max_experiment_steps)
+                       : least_stable_count(method, *d.query.model, fastest, max_experiment_steps);
   if (from == 0) {
     text.printf("; %s keeps the faster mode from growing at no count up to %ld", method.label, max_experiment_steps);
   } else {
@@ -65,12 +69,28 @@ void other_mode_text(const LabViewData& d, const Method& method, const Stability
   }
 }
 
+// The eigenvalues of the linearisation at the start: the model's at t = 0,
+// or a typed system's, its own compiled right-hand side, at t0.
+void start_eigenvalues(const LabViewData& d, Complex (&lambda)[2]) {
+  if (d.system != nullptr) {
+    const SystemProgram& system = *d.system;
+    linearisation_eigenvalues_of([&system](double t, const State& y, State& dydt) { system.slopes(t, y, dydt); },
+                                 d.system_t0, d.system_start, lambda);
+  } else {
+    linearisation_eigenvalues(d.query.model->rhs, 0, d.lab.plan.y_init, lambda);
+  }
+}
+
+bool finite(const Complex (&z)[2]) {
+  return std::isfinite(z[0].re) && std::isfinite(z[0].im) && std::isfinite(z[1].re) && std::isfinite(z[1].im);
+}
+
 }  // namespace
 
 void experiment_z(const LabViewData& d, Complex (&z)[2]) {
   Complex lambda[2];
-  linearisation_eigenvalues(d.query.model->rhs, 0, d.lab.plan.y_init, lambda);
-  const double h = d.experiments[0].plan.h;
+  start_eigenvalues(d, lambda);
+  const double h = d.system != nullptr ? d.system_h : d.experiments[0].plan.h;
   for (int i = 0; i < 2; ++i) z[i] = {h * lambda[i].re, h * lambda[i].im};
 }
 
@@ -78,7 +98,7 @@ void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
   Complex z[2];
   experiment_z(d, z);
   Complex lambda[2];
-  linearisation_eigenvalues(d.query.model->rhs, 0, d.lab.plan.y_init, lambda);
+  start_eigenvalues(d, lambda);
   const bool decaying = decaying_modes(z);
   const bool circle = circle_model(d);
   text.clear();
@@ -86,8 +106,24 @@ void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
   char im[max_lab_number_text + 1];
   all_digits(z[0].re, re);
   all_digits(z[0].im < 0 ? -z[0].im : z[0].im, im);
-  if (circle) {
+  if (!finite(z)) {
+    // A right-hand side without a finite slope near the start (sqrt at 0,
+    // log near 0) has no linearisation there to judge a step by.
+    text.printf("z = hλ for λ the eigenvalues of your system's linearisation at its start state: its Jacobian "
+                "by central differences of its own right-hand side is not finite there, so no method's "
+                "stability can be said");
+  } else if (circle) {
     text.printf("z = hλ for λ = ±i, the eigenvalues of the rotation: z = ±%si", im);
+  } else if (d.system != nullptr) {
+    text.printf("z = hλ for λ the eigenvalues of your system's linearisation at its start state at t0 (its "
+                "Jacobian by central differences of its own typed right-hand side, so a verdict of the start "
+                "alone): z = ");
+    if (z[0].im != 0) {
+      text.printf("%s ± %si", re, im);
+    } else {
+      char other[max_lab_number_text + 1];
+      text.printf("%s and %s", re, all_digits(z[1].re, other));
+    }
   } else {
     text.printf("z = hλ for λ the eigenvalues of the model's linearisation at its start state (its Jacobian by "
                 "central differences of its right-hand side): z = ");
@@ -106,7 +142,7 @@ void write_stability(JsonOut& json, const LabViewData& d, TextBuffer& text) {
   json.begin_array();
   for (int m = 0; m < d.query.method_count; ++m) {
     const Method& method = *d.query.methods[m];
-    if (!stability_known(method)) continue;
+    if (!stability_known(method) || !finite(z)) continue;
     StabilityVerdict v = stability_at(method, z[0]);
     StabilityVerdict other = stability_at(method, z[1]);
     if (other.factor > v.factor) std::swap(v, other);

@@ -59,7 +59,49 @@ void state_fields(JsonOut& json, const char* name, double t, const State& y) {
   hex_field(json, hex_name, {t, y[0], y[1]});
 }
 
+
 }  // namespace
+
+void write_step_method(JsonOut& json, const Method& method, const StepStages& step, double h, const State* exact,
+                     PlotSize size) {
+  json.begin_object();
+  json.field("method", method.id);
+  json.field("label", method.label);
+  json.field("weights", method.stage_weights);
+  char text[2 * max_number_text + 8];
+  state_fields(json, "start", step.t, step.y);
+  json.key("stages");
+  json.begin_array();
+  const int count = step.count < max_stages ? step.count : max_stages;
+  for (int i = 0; i < count; ++i) {
+    const Stage& stage = step.stages[i];
+    json.begin_object();
+    number_field(json, "t", stage.t);
+    pair_text(stage.y[0], stage.y[1], text, sizeof text);
+    json.field("point", text);
+    pair_text(stage.slope[0], stage.slope[1], text, sizeof text);
+    json.field("slope", text);
+    hex_field(json, "t_hex", {stage.t});
+    hex_field(json, "point_hex", {stage.y[0], stage.y[1]});
+    hex_field(json, "slope_hex", {stage.slope[0], stage.slope[1]});
+    json.end_object();
+  }
+  json.end_array();
+  state_fields(json, "next", step.next_t, step.next);
+  // The step's own slope, the weighted mean of the stages' as the step
+  // took it: (y(n+1) - y(n)) / h.
+  const State combined = {(step.next[0] - step.y[0]) / h, (step.next[1] - step.y[1]) / h};
+  pair_text(combined[0], combined[1], text, sizeof text);
+  json.field("combined", text);
+  if (exact != nullptr) {
+    pair_text((*exact)[0], (*exact)[1], text, sizeof text);
+    json.field("exact", text);
+  }
+  json.key("plot");
+  write_step_plot(json, step, method, h, exact, size);
+  json.end_object();
+}
+
 
 bool write_step_view(const char* query_text, const char* n_text, PlotSize size, const char* references,
                      std::FILE* out) {
@@ -101,49 +143,14 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
     }
     static StepStages step;
     step_stages(experiment.plan, n, step);
-    json.begin_object();
-    json.field("method", method.id);
-    json.field("label", method.label);
-    json.field("weights", method.stage_weights);
-    char text[2 * max_number_text + 8];
-    state_fields(json, "start", step.t, step.y);
-    json.key("stages");
-    json.begin_array();
-    const int count = step.count < max_stages ? step.count : max_stages;
-    for (int i = 0; i < count; ++i) {
-      const Stage& stage = step.stages[i];
-      json.begin_object();
-      number_field(json, "t", stage.t);
-      pair_text(stage.y[0], stage.y[1], text, sizeof text);
-      json.field("point", text);
-      pair_text(stage.slope[0], stage.slope[1], text, sizeof text);
-      json.field("slope", text);
-      hex_field(json, "t_hex", {stage.t});
-      hex_field(json, "point_hex", {stage.y[0], stage.y[1]});
-      hex_field(json, "slope_hex", {stage.slope[0], stage.slope[1]});
-      json.end_object();
-    }
-    json.end_array();
-    state_fields(json, "next", step.next_t, step.next);
-    // The step's own slope, the weighted mean of the stages' as the step
-    // took it: (y(n+1) - y(n)) / h.
-    const State combined = {(step.next[0] - step.y[0]) / experiment.plan.h, (step.next[1] - step.y[1]) / experiment.plan.h};
-    pair_text(combined[0], combined[1], text, sizeof text);
-    json.field("combined", text);
     // The exact state n + 1 where the solution is known exactly (the
     // circle), at the exact time (n + 1) h.
     DoubleDouble exact[N];
     State exact_state;
     const bool exactly = truth.kind == TruthKind::exact &&
                          truth_at(truth, exact_time(n + 1, experiment.plan.h), exact);
-    if (exactly) {
-      exact_state = {exact[0].hi + exact[0].lo, exact[1].hi + exact[1].lo};
-      pair_text(exact_state[0], exact_state[1], text, sizeof text);
-      json.field("exact", text);
-    }
-    json.key("plot");
-    write_step_plot(json, step, method, experiment.plan.h, exactly ? &exact_state : nullptr, size);
-    json.end_object();
+    if (exactly) exact_state = {exact[0].hi + exact[0].lo, exact[1].hi + exact[1].lo};
+    write_step_method(json, method, step, experiment.plan.h, exactly ? &exact_state : nullptr, size);
   }
   json.end_array();
   json.end_object();

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "harness/catalog.hpp"
+#include "json_out.hpp"
 #include "plot.hpp"
+#include "tools/step_stages.hpp"
 
 // Step n of each run of the experiment QUERY names, slope by slope, as
 // the page's step view shows it; one JSON object on `out`:
@@ -20,3 +23,8 @@
 // Each step is taken by the run's own stepper (tools/step_stages.hpp).
 bool write_step_view(const char* query_text, const char* n_text, PlotSize size, const char* references,
                      std::FILE* out);
+
+// One run's object of "methods" above: step's stages, its end, its own
+// slope and its plot; `exact` the exact state n + 1, where known.
+void write_step_method(JsonOut& json, const Method& method, const StepStages& step, double h, const State* exact,
+                       PlotSize size);

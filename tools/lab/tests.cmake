@@ -15,3 +15,8 @@ if(COMPARE_PYTHON_STATUS EQUAL 0)
 else()
   message(STATUS "${COMPARE_PYTHON_MISSING}: the lab's reference is not tested")
 endif()
+
+# A typed system in the lab: its downloads the bytes of slopes-runs system,
+# their SHA-256 the kept ones the browser test holds the page to as well.
+add_test(NAME lab_system_pendulum COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/system_pendulum_test.sh
+  $<TARGET_FILE:slopes-lab> $<TARGET_FILE:slopes-runs> ${CMAKE_CURRENT_LIST_DIR}/expected/pendulum-system.sha256)
