@@ -882,9 +882,9 @@ TEST_P(StreamFaults, RequestToEndAtEveryCallBeforeTheFirstRow) {
     }
     if (!run.out.empty()) expect_whole_lines_of(run.out, good_.out, "console");
   }
-  // A second request, between the first row and the cut of the older text
-  // after it (at the look at the file that comes first), would end the run
-  // with its row and then that text's tail: it waits for the cut too.
+  // A second request as the older text is cut after the first row (the
+  // call after the row's write) still leaves whole rows. One between the
+  // two calls, where no call is, is StopRequests.HeldTwiceThenEndTheRunByTheFirst's.
   ASSERT_FALSE(after_row.first.empty()) << "no call after the first row";
   std::ofstream(dir_ / "1.txt", std::ios::trunc) << older_results;
   const ProgramRun run = this->run(
