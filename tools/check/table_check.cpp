@@ -31,23 +31,6 @@ void describe_run(Verdict& verdict, const Candidate& run, long fitting) {
   verdict.runs_fitting = fitting;
 }
 
-void describe_differences(Verdict& verdict, const FullComparison& full, const Table& table, const char* text,
-                          std::size_t size) {
-  verdict.rows_differing = full.rows_differing;
-  verdict.largest = full.largest;
-  verdict.largest_row = full.largest_row;
-  verdict.largest_column = full.largest_column;
-  verdict.first_row = full.first_row;
-  if (full.first_row < 0) return;
-  const TableRow& row = table.rows[static_cast<std::size_t>(full.first_row)];
-  verdict.first_line = row.line;
-  verdict.first_table_row = line_of(text, size, row);
-  for (int c = 0; c < columns; ++c) {
-    char field[max_column_text];
-    verdict.first_run_fields[c].assign(field, format_as_column(full.first_run[c], table.format[c], field));
-    verdict.first_units[c] = full.first_units[c];
-  }
-}
 
 // A run the table's first rows are, which has fewer or more rows than it.
 struct Extent {
@@ -188,6 +171,24 @@ class SlipHints final : public RowSink {
 };
 
 }  // namespace
+
+void describe_differences(Verdict& verdict, const FullComparison& full, const Table& table, const char* text,
+                          std::size_t size) {
+  verdict.rows_differing = full.rows_differing;
+  verdict.largest = full.largest;
+  verdict.largest_row = full.largest_row;
+  verdict.largest_column = full.largest_column;
+  verdict.first_row = full.first_row;
+  if (full.first_row < 0) return;
+  const TableRow& row = table.rows[static_cast<std::size_t>(full.first_row)];
+  verdict.first_line = row.line;
+  verdict.first_table_row = line_of(text, size, row);
+  for (int c = 0; c < columns; ++c) {
+    char field[max_column_text];
+    verdict.first_run_fields[c].assign(field, format_as_column(full.first_run[c], table.format[c], field));
+    verdict.first_units[c] = full.first_units[c];
+  }
+}
 
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options) {
   Verdict verdict;

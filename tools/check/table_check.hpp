@@ -86,6 +86,12 @@ struct CheckOptions {
   bool no_reference = false;
 };
 
+// How the table differs from its run, as the full comparison found it: the
+// rows that differ, the largest difference, and the first differing row with
+// the run's fields there, printed as the table prints them.
+void describe_differences(Verdict& verdict, const FullComparison& full, const Table& table, const char* text,
+                          std::size_t size);
+
 Verdict check_table(const char* text, std::size_t size, const CheckOptions& options);
 
 // The lab's address of the run: "#lab?model=rotation&methods=euler&steps=600".

@@ -97,21 +97,7 @@ Verdict check_typed_table(const char* text, std::size_t size, const SystemProgra
   }
   verdict.outcome = full.rows_differing == 0 ? Outcome::identical : Outcome::differs;
   verdict.printing = full.printing;
-  verdict.rows_differing = full.rows_differing;
-  verdict.largest = full.largest;
-  verdict.largest_row = full.largest_row;
-  verdict.largest_column = full.largest_column;
-  verdict.first_row = full.first_row;
+  describe_differences(verdict, full, table, text, size);
   verdict.plot = std::move(full.plot);
-  if (full.first_row >= 0) {
-    const TableRow& row = table.rows[static_cast<std::size_t>(full.first_row)];
-    verdict.first_line = row.line;
-    verdict.first_table_row = line_of(text, size, row);
-    for (int c = 0; c < columns; ++c) {
-      char field[max_column_text];
-      verdict.first_run_fields[c].assign(field, format_as_column(full.first_run[c], table.format[c], field));
-      verdict.first_units[c] = full.first_units[c];
-    }
-  }
   return verdict;
 }
