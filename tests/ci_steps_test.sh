@@ -3,7 +3,7 @@
 # docs/development.md name, the README's way in (scripts/run and
 # scripts/test), and each command docs/development.md marks "(CI)": as a step of its own (`step bash scripts/NAME`) or from a script
 # that such a step runs (check-web runs check-lab). A step dropped from
-# .ci/run, or turned into a comment, fails here; so does a script named in
+# .ci/run (in either of its lanes), or turned into a comment, fails here; so does a script named in
 # the documents that does not exist. Then the controls: doctored copies of
 # .ci/run it must reject.
 #
@@ -27,7 +27,7 @@ reached() {
   local -a queue
   local -A seen=()
   local name
-  mapfile -t queue < <(sed -n -E 's/^step bash scripts\/([a-z-]+).*/\1/p' "$1")
+  mapfile -t queue < <(sed -n -E 's/^[[:space:]]*step bash scripts\/([a-z-]+).*/\1/p' "$1")
   while [ "${#queue[@]}" -gt 0 ]; do
     name=${queue[0]}
     queue=("${queue[@]:1}")
@@ -84,9 +84,9 @@ reject() {
     echo "rejected: $1"
   fi
 }
-grep -v -E '^step bash scripts/check-memory( |$)' .ci/run >"$scratch/run"
+grep -v -E '^[[:space:]]*step bash scripts/check-memory( |$)' .ci/run >"$scratch/run"
 reject "CI without its memory check" check-memory
-sed -E 's/^(step bash scripts\/check-packages)/# \1/' .ci/run >"$scratch/run"
+sed -E 's/^([[:space:]]*)(step bash scripts\/check-packages)/\1# \2/' .ci/run >"$scratch/run"
 reject "CI with its package check a comment" check-packages
 sed -E 's/^step bash scripts\/mutate$/step true/' .ci/run >"$scratch/run"
 reject "CI without its mutants" mutate
