@@ -233,6 +233,77 @@ elementary_kept_as() {
   if [ "$1" = crlf ]; then sed -e 's/$/\r/' "$elementary_kept"; else cat "$elementary_kept"; fi
 }
 
+# Typed systems' runs whose bytes are kept as SHA-256 hashes, one
+# "METHOD HASH" line a method (the lab's browser test holds its downloads
+# against the same files): each entry is the file, the text, then the
+# start (y0 y1), t0, t1 and the step count, as `slopes-runs system` takes
+# them. The pendulum goes through the elementary sine at every stage;
+# Van der Pol, μ = 1, as the lab's example writes it, through parameters
+# and an integer power.
+typed_runs_kept=(
+  "tools/lab/expected/pendulum-system.sha256|y0' = y1; y1' = -sin(y0)|1 0 0 10 1000"
+  "tools/lab/expected/van-der-pol-system.sha256|mu = 1; y0' = y1; y1' = mu*(1 - y0^2)*y1 - y0|2 0 0 20 1000"
+)
+
+# typed_run_is_kept FILE ENDS HASH: FILE, a run's rows, is the kept run
+# whose hash is HASH, its lines ended as ENDS says (lf as hashed, crlf:
+# every line, and no other byte, ended CR LF).
+typed_run_is_kept() {
+  local file=$1 ends=$2 hash=$3 lf=$1.lf
+  if [ "$ends" = crlf ]; then
+    # Every line ends CR LF, and no CR is anywhere else.
+    [ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] || return 1
+    [ "$(tr -cd '\r' <"$file" | wc -c)" -eq "$(wc -l <"$file")" ] || return 1
+    tr -d '\r' <"$file" >"$lf"
+  else
+    cp "$file" "$lf"
+  fi
+  [ "$(sha256sum <"$lf" | cut -d' ' -f1)" = "$hash" ]
+}
+
+# same_typed_runs NAME ENDS COMMAND...: COMMAND (a build's slopes-runs,
+# after its runner if any) runs each kept typed system by each method to
+# the kept hash, its lines ended as ENDS says, with status 0 and nothing on
+# standard error; and the comparison fails given a run with one digit
+# changed, and given a kept hash with one hex digit changed.
+same_typed_runs() {
+  local name=$1 ends=$2 entry kept_file text numbers method hash out status before=$failures runs=0
+  local -a start_to_steps
+  shift 2
+  out=$(mktemp -d)
+  for entry in "${typed_runs_kept[@]}"; do
+    IFS='|' read -r kept_file text numbers <<<"$entry"
+    read -r -a start_to_steps <<<"$numbers"
+    if [ ! -s "$kept_file" ]; then
+      fail "$name: no kept hashes in $kept_file"
+      continue
+    fi
+    while read -r method hash; do
+      "$@" system "$method" "$text" "${start_to_steps[@]}" </dev/null >"$out/run.txt" 2>"$out/err.txt"
+      status=$?
+      runs=$((runs + 1))
+      if [ "$status" -ne 0 ] || [ -s "$out/err.txt" ]; then
+        fail "$name: slopes-runs system $method \"$text\" exited with status $status: $(head -c 300 "$out/err.txt")"
+        continue
+      fi
+      typed_run_is_kept "$out/run.txt" "$ends" "$hash" ||
+        fail "$name: $method on \"$text\" ($numbers) is not the run kept in $kept_file"
+      # The controls: a copy with the last digit of row 2 one up (a 9 one
+      # down), and the kept hash with its first hex digit changed.
+      perl -pe 's/(\d)(\r?)$/($1 == 9 ? 8 : $1 + 1) . $2/e if $. == 3' "$out/run.txt" >"$out/changed.txt"
+      if typed_run_is_kept "$out/changed.txt" "$ends" "$hash"; then
+        fail "$name: $method on \"$text\" with a digit changed on purpose passes as the kept run"
+      fi
+      if typed_run_is_kept "$out/run.txt" "$ends" "$(sed -e 's/^0/1/; t; s/^./0/' <<<"$hash")"; then
+        fail "$name: $method on \"$text\" passes against its kept hash changed on purpose"
+      fi
+    done <"$kept_file"
+  done
+  rm -rf "$out"
+  [ "$runs" -gt 0 ] || fail "$name: no typed runs compared"
+  if [ "$failures" -eq "$before" ]; then echo "same bytes: $name, $runs typed systems' runs"; fi
+}
+
 # Fused multiply-add in machine code: x86 vfmadd231sd, vfnmsub132pd,
 # vfmaddsub213ps...; aarch64 fmadd, fmsub, fnmadd, fnmsub, fmla, fmls.
 fused_machine='[[:space:]](vfn?m(add|sub)[0-9a-z]*|vfm(addsub|subadd)[0-9a-z]*|fn?m(add|sub)|fml[as])[[:space:]]'

@@ -54,6 +54,25 @@ verdict "a failed elementary-values fails" 1 same_elementary_values failed lf fa
 said_something() { "$@"; echo "a warning" >&2; }
 verdict "elementary-values writing to standard error fails" 1 same_elementary_values noisy lf said_something "$elementary_values"
 
+# The typed systems' runs: this build's are the kept bytes; ended CR LF
+# they are the Windows ones; a digit changed deep in a run, a kept hash
+# changed, a failed exit or a word on standard error fails.
+verdict "the typed runs are the kept ones" 0 same_typed_runs good lf "$tool"
+verdict "LF typed runs are not the CR LF ones" 1 same_typed_runs crlf crlf "$tool"
+verdict "CR LF typed runs are the CR LF ones" 0 same_typed_runs crlf crlf with_crlf "$tool"
+row_500_changed() { "$@" | perl -pe 's/(\d)$/($1 == 9 ? 8 : $1 + 1)/e if $. == 501'; }
+verdict "a typed run with a digit changed differs" 1 same_typed_runs changed lf row_500_changed "$tool"
+# The first kept file's second hash, its first digit changed.
+with_a_kept_hash_changed() {
+  local first=${typed_runs_kept[0]}
+  sed -e '2s/ 0/ 1/; t; 2s/ ./ 0/' "${first%%|*}" >"$work/changed.sha256"
+  local -a typed_runs_kept=("$work/changed.sha256|${first#*|}")
+  same_typed_runs "$@"
+}
+verdict "a kept hash changed fails the typed runs" 1 with_a_kept_hash_changed hash lf "$tool"
+verdict "a failed typed run fails" 1 same_typed_runs failed lf failed_exit "$tool"
+verdict "a typed run writing to standard error fails" 1 same_typed_runs noisy lf said_something "$tool"
+
 # The search's own controls, on the x86 processors the tests run on.
 if [ "$(uname -m)" = x86_64 ]; then
 verdict "the search counts every x86 fused form" 0 search_sees_fused_forms x86 as objdump "$work"

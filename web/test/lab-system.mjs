@@ -10,6 +10,15 @@
 //     hold the experiment and its hashes, and that link opened afresh says
 //     "yes" for every run, a hash changed "no"; its plots, stability, step
 //     view and zoom the native module's;
+//   - Van der Pol, μ = 1, its example at 1000 steps: each method's
+//     download has the SHA-256 kept in
+//     tools/lab/expected/van-der-pol-system.sha256 and is the bytes of
+//     `slopes-runs system`;
+//   - a benchmark, asserted by nothing: from a click to every plot drawn
+//     and to every download ready, for 10⁶ classical Runge–Kutta steps of
+//     the pendulum, and for the rotation and the cubic oscillator each
+//     typed and built in (explicit Euler and classical Runge–Kutta, 10⁶
+//     steps each), medians of three ("benchmark:" lines);
 //   - the rotation typed through the controls, new lines between its
 //     statements: explicit Euler's download is oneslope's kept "1.txt";
 //   - every example runs, every method, without a problem;
@@ -42,13 +51,20 @@ function native(tool, args) {
   if (result.status !== 0) fail(`${tool} ${args.join(" ")}: status ${result.status}: ${result.stderr}`);
   return result.stdout;
 }
-// The pendulum's hashes, as the native test keeps them: "METHOD HASH" lines.
-const kept = Object.fromEntries((await readFile(join(root, "tools/lab/expected/pendulum-system.sha256"), "utf8"))
+// The kept hashes of a typed system's runs, as the native checks keep them:
+// "METHOD HASH" lines.
+const keptHashes = async (name) => Object.fromEntries((await readFile(join(root, "tools/lab/expected", name), "utf8"))
   .trim().split("\n").map((line) => line.split(" ")));
+const kept = await keptHashes("pendulum-system.sha256");
+const keptVanDerPol = await keptHashes("van-der-pol-system.sha256");
 const methods = JSON.parse(native(slopesLab, ["choices"]).toString()).methods.map((method) => method.id);
-check(JSON.stringify(Object.keys(kept)) === JSON.stringify(methods),
-  `the kept hashes are of ${Object.keys(kept)}, the lab's methods ${methods}`);
+for (const hashes of [kept, keptVanDerPol]) {
+  check(JSON.stringify(Object.keys(hashes)) === JSON.stringify(methods),
+    `the kept hashes are of ${Object.keys(hashes)}, the lab's methods ${methods}`);
+}
 const pendulum = "y0' = y1; y1' = -sin(y0)";
+const vanDerPol = "mu = 1; y0' = y1; y1' = mu*(1 - y0^2)*y1 - y0";
+const benchmarks = [];
 
 const server = single ? null : await serve(site, 0);
 const origin = single ? pathToFileURL(resolve(single)).href : `http://127.0.0.1:${server.address().port}`;
@@ -77,10 +93,23 @@ try {
     input.value = text;
     input.dispatchEvent(new Event("input", { bubbles: true }));
   }, value);
+  // Runs what the controls say; the times from the click to every plot
+  // drawn and to every download ready, from the page's marks.
   const click = async () => {
     await notReady();
+    await page.evaluate(() => performance.clearMarks());
     await page.$eval("[data-lab-run]", (button) => button.click());
     await ready();
+    const marks = Object.fromEntries(await page.evaluate(() =>
+      performance.getEntriesByType("mark").map((mark) => [mark.name, mark.startTime])));
+    return { plots: marks["lab-plots-drawn"] - marks["lab-click"],
+      downloads: marks["lab-downloads-ready"] - marks["lab-click"] };
+  };
+  const chooseMethods = async (chosen) => {
+    for (const box of await page.$$('[data-lab-control="methods"] input')) {
+      const [value, checked] = await box.evaluate((input) => [input.value, input.checked]);
+      if (checked !== chosen.includes(value)) await box.evaluate((input) => input.click());
+    }
   };
 
   // The view against the native module's, and each download.
@@ -143,6 +172,33 @@ try {
     check(sameBytes(download, native(slopesRuns, ["system", method, pendulum, "1", "0", "0", "10", "1000"])),
       `the pendulum: ${method}'s download is not the bytes of slopes-runs system`);
   }
+  // Van der Pol, its example clicked, then at 1000 steps: each download
+  // the kept hash and the bytes of slopes-runs system.
+  await notReady();
+  await page.$eval('[data-lab-example="1"]', (link) => link.click());
+  await ready();
+  const example = await page.evaluate(() => ({
+    text: document.querySelector('[data-lab-control="system"]').value,
+    start: document.querySelector('[data-lab-control="start"]').value,
+    t0: document.querySelector('[data-lab-control="t0"]').value,
+    t1: document.querySelector('[data-lab-control="t1"]').value }));
+  check(JSON.stringify(example) === JSON.stringify({ text: vanDerPol, start: "2,0", t0: "0", t1: "20" }),
+    `Van der Pol's example: the controls read ${JSON.stringify(example)}`);
+  await setField("steps", "1000");
+  await click();
+  const vanDerPolRuns = await compareWithNative("Van der Pol", methods, "1000");
+  for (const method of methods) {
+    const download = vanDerPolRuns[method];
+    check(download.sha256 === keptVanDerPol[method],
+      `Van der Pol: ${method}'s SHA-256 ${download.sha256}, kept ${keptVanDerPol[method]}`);
+    check(sameBytes(download, native(slopesRuns, ["system", method, vanDerPol, "2", "0", "0", "20", "1000"])),
+      `Van der Pol: ${method}'s download is not the bytes of slopes-runs system`);
+  }
+  await open("");
+  await notReady();
+  await page.$eval('[data-lab-example="0"]', (link) => link.click());
+  await ready();
+
   // The pendulum's linearisation at (1, 0) is y0'' = -cos(1) y0: z = ±ih√cos 1,
   // outside explicit Euler's and modified Euler's regions, inside classical
   // Runge–Kutta's.
@@ -295,10 +351,7 @@ try {
   await setField("start", "10000,0");
   await setField("t0", "0");
   await setField("t1", "6.283185307179586");
-  for (const box of await page.$$('[data-lab-control="methods"] input')) {
-    const [value, checked] = await box.evaluate((input) => [input.value, input.checked]);
-    if (checked !== (value === "euler")) await box.evaluate((input) => input.click());
-  }
+  await chooseMethods(["euler"]);
   await setField("steps", "600");
   await click();
   const rotation = await compareWithNative("the rotation typed", ["euler"], "600");
@@ -324,11 +377,45 @@ try {
       check(verdict.includes("explicit Euler is stable from 25 steps up"), `the stiff example: ${verdict}`);
     }
   }
+
+  // The benchmark: medians of three clicks each, a typed system against
+  // the same model built in, from the same start over the same interval.
+  const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const typed = (text, start, t1) => async () => {
+    await page.select('[data-lab-control="model"]', "system");
+    await setField("system", text);
+    await setField("start", start);
+    await setField("t0", "0");
+    await setField("t1", t1);
+  };
+  const builtIn = (model) => async () => { await page.select('[data-lab-control="model"]', model); };
+  const rotationText = "y0' = -y1; y1' = y0";
+  const cubic = "y0' = y1; y1' = -(0.15*y1 + 2*y0 + 0.2*y0*y0*y0)/0.01";
+  for (const [what, setUp, method] of [
+    ["the pendulum typed", typed(pendulum, "1,0", "10"), "runge-kutta"],
+    ["the rotation typed", typed(rotationText, "10000,0", "6.283185307179586"), "euler"],
+    ["the rotation built in", builtIn("rotation"), "euler"],
+    ["the cubic oscillator typed", typed(cubic, "10,0", "0.5"), "runge-kutta"],
+    ["the cubic oscillator built in", builtIn("cubic-oscillator"), "runge-kutta"],
+  ]) {
+    const times = [];
+    for (let i = 0; i < 3; i += 1) {
+      await setUp();
+      await chooseMethods([method]);
+      await setField("steps", "1000000");
+      times.push(await click());
+      check((await errors()).length === 0, `${what}, 10⁶ steps: ${JSON.stringify(await errors())}`);
+    }
+    benchmarks.push(`click to every plot drawn, ${method}, 1000000 steps, ${what}: ` +
+      `${median(times.map((t) => t.plots)).toFixed(0)} ms (every download ready: ` +
+      `${median(times.map((t) => t.downloads)).toFixed(0)} ms), median of ${times.length}`);
+  }
 } finally {
   await browser.close();
   if (server) server.close();
 }
 
+for (const line of benchmarks) console.log(`benchmark (${browserName}, ${form}): ${line}`);
 if (checks.count() > 0) {
   console.log(`lab, your own system (${browserName}, ${form}): ${checks.count()} failed`);
   process.exit(1);
