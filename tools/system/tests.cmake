@@ -9,6 +9,12 @@ if(COMPARE_PYTHON_STATUS EQUAL 0)
     COMMAND ${COMPARE_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/elementary_oracle_test.py
     $<TARGET_FILE:elementary-values> 10000)
   set_tests_properties(elementary_oracle PROPERTIES TIMEOUT ${script_test_timeout})
+  # The double-double functions of the lab's reference within 2^-100 of
+  # their scale, on hard cases and 500 random arguments each.
+  add_test(NAME double_double_functions
+    COMMAND ${COMPARE_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/double_double_functions_test.py
+    $<TARGET_FILE:double-double-values> 500)
+  set_tests_properties(double_double_functions PROPERTIES TIMEOUT ${script_test_timeout})
 else()
   message(STATUS "${COMPARE_PYTHON_MISSING}: the elementary functions are not tested against mpmath")
 endif()
