@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "computed_reference.hpp"
 #include "plot.hpp"
 
 // The lab on a system the learner types (system_query.hpp), as the
@@ -17,7 +18,12 @@
 // or {"problem": {"field", "message"}}: a query that names no experiment,
 // or a run whose state stops being finite, said with its step and time.
 // False where a text did not fit (said on stderr).
-bool write_system_view(const char* query_text, PlotSize size, std::FILE* out);
+// Its errors are measured against the lab's own reference
+// (system_truth.hpp), made within `reference_budget` right-hand-side
+// evaluations; with them come "convergence", the study's table, and the
+// plots of the errors and the study.
+bool write_system_view(const char* query_text, PlotSize size, std::FILE* out,
+                       long long reference_budget = default_reference_budget);
 
 // Every state of the run of `method` on the system `query_text` names, as
 // the row "1.txt" holds for it: the bytes of `slopes-runs system`. With

@@ -110,9 +110,13 @@ struct SineCosine {
   DoubleDouble cos;
 };
 
-SineCosine sine_cosine(const DoubleDouble& x) {
-  const bool negative = x.hi < 0.0;
-  const DoubleDouble a = negative ? -x : x;
+struct Turned {
+  int quarter;
+  DoubleDouble rest;
+};
+
+// |x| as quarter turns q and a rest r: |x| = (4n + q) pi/2 + r.
+Turned turned(const DoubleDouble& a) {
   int quarter = 0;
   DoubleDouble rest = a;
   if (a.hi > half_pi.hi * 0.5) {
@@ -126,8 +130,25 @@ SineCosine sine_cosine(const DoubleDouble& x) {
       rest = turns.rest + double_double(a.lo);
     }
   }
-  const DoubleDouble s = sin_series(rest);
-  const DoubleDouble c = cos_series(rest);
+  return {quarter, rest};
+}
+
+// sin x, or cos x = sin(|x| + pi/2): one series, by the quarter.
+DoubleDouble sine_or_cosine(const DoubleDouble& x, bool cosine) {
+  const bool negative = x.hi < 0.0;
+  const Turned turns = turned(negative ? -x : x);
+  const int quarter = (turns.quarter + (cosine ? 1 : 0)) & 3;
+  DoubleDouble value = (quarter & 1) == 0 ? sin_series(turns.rest) : cos_series(turns.rest);
+  if (quarter >= 2) value = -value;
+  return negative && !cosine ? -value : value;
+}
+
+SineCosine sine_cosine(const DoubleDouble& x) {
+  const bool negative = x.hi < 0.0;
+  const Turned turns = turned(negative ? -x : x);
+  const int quarter = turns.quarter;
+  const DoubleDouble s = sin_series(turns.rest);
+  const DoubleDouble c = cos_series(turns.rest);
   SineCosine result{};
   switch (quarter) {
     case 0:
@@ -197,12 +218,12 @@ DoubleDouble square_root(const DoubleDouble& x) {
 
 DoubleDouble sine(const DoubleDouble& x) {
   if (!finite(x)) return double_double(elementary::sine(x.hi));
-  return sine_cosine(x).sin;
+  return sine_or_cosine(x, false);
 }
 
 DoubleDouble cosine(const DoubleDouble& x) {
   if (!finite(x)) return double_double(elementary::cosine(x.hi));
-  return sine_cosine(x).cos;
+  return sine_or_cosine(x, true);
 }
 
 DoubleDouble tangent(const DoubleDouble& x) {
