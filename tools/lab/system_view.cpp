@@ -24,6 +24,7 @@
 #include "system_truth.hpp"
 #include "text_buffer.hpp"
 #include "tools/hex_float.hpp"
+#include "tools/program_list.hpp"
 #include "tools/state_text.hpp"
 
 namespace {
@@ -369,4 +370,65 @@ bool write_system_zoom(const char* query_text, const char* id, const char* windo
   write_zoomed_plot(json, data, size, id, is_whole ? nullptr : &to, one_scale);
   json.end_object();
   return true;
+}
+
+int check_system_reference(const char* query_text, const char* model_id, const char* references, std::FILE* out) {
+  QueryProblem problem;
+  if (!parse_system_query(query_text, query, typed_system, problem)) {
+    std::fprintf(stderr, "slopes-lab: %s\n", problem.message);
+    return 2;
+  }
+  ModelEntry entry{};
+  if (!program_list.find_model(model_id, entry)) {
+    std::fprintf(stderr, "slopes-lab: no model %s\n", model_id);
+    return 2;
+  }
+  pick_states(query.runs.steps, max_samples, table_blocks, picks);
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    if (!run_system(*query.runs.methods[m], runs[m]).complete) {
+      std::fprintf(stderr, "slopes-lab: %s's state is not finite\n", query.runs.methods[m]->label);
+      return 1;
+    }
+  }
+  prepare_errors(default_reference_budget);
+  const Truth& computed = data.truth;
+  if (computed.kind != TruthKind::computed || !computed.computed->reached) {
+    std::fprintf(stderr, "slopes-lab: %s\n", computed.about);
+    return 1;
+  }
+  static Truth model;
+  prepare_truth(*entry.model, query.start, lab_model(*entry.model).interval, references, model);
+  if (model.kind == TruthKind::none) {
+    std::fprintf(stderr, "slopes-lab: %s\n", model.about);
+    return 1;
+  }
+  const ComputedReference& reference = *computed.computed;
+  double largest = 0;
+  int compared = 0;
+  for (int i = 0; i < reference.node_count; ++i) {
+    const DoubleDouble t = exact_time(reference.nodes[i], query.h);
+    DoubleDouble ours[N];
+    DoubleDouble theirs[N];
+    if (!truth_at(computed, t, ours) || !truth_at(model, t, theirs)) continue;
+    double sum = 0;
+    for (std::size_t k = 0; k < N; ++k) {
+      const DoubleDouble d = ours[k] - theirs[k];
+      sum = sum + (d.hi + d.lo) * (d.hi + d.lo);
+    }
+    largest = std::fmax(largest, std::sqrt(sum));
+    ++compared;
+  }
+  char within[max_lab_number_text + 1];
+  char difference[max_lab_number_text + 1];
+  within[format_scientific(largest, 2, within)] = '\0';
+  difference[format_scientific(reference.difference, 2, difference)] = '\0';
+  std::fprintf(out, "the lab's reference of %ld steps is within %s of the %s's truth at %d states; its two finest "
+               "levels differ by %s\n",
+               reference.level_steps[reference.level_count - 1], within, entry.model->label, compared, difference);
+  if (compared != reference.node_count || !(largest <= reference.difference)) {
+    std::fprintf(stderr, "slopes-lab: the reference is farther from the truth than its levels from each other, "
+                 "or the truth is not known at every state\n");
+    return 1;
+  }
+  return 0;
 }

@@ -45,3 +45,11 @@ bool write_system_step_view(const char* query_text, const char* n_text, PlotSize
 // {"problem"}. True: whatever is wrong is in the JSON.
 bool write_system_zoom(const char* query_text, const char* id, const char* window_text, const char* move_text,
                        PlotSize size, std::FILE* out);
+
+// The lab's reference of the typed system QUERY names held against the
+// truth the lab has for the built-in model MODEL (its exact solution, or
+// its reference read from `references`) at every state the reference
+// keeps: the largest difference on `out`; 0 when it is within the
+// difference of the reference's two finest levels, which met their goal,
+// at every state; 1, said on stderr, otherwise; 2 for a wrong query.
+int check_system_reference(const char* query_text, const char* model_id, const char* references, std::FILE* out);
