@@ -83,8 +83,8 @@ void prepare_system_truth(const SystemQuery& query, const SystemProgram& system,
                   reference.level_steps[reference.level_count - 2], finest, scientific(reference.difference, a),
                   scientific(reference.goal, b), finest);
     std::snprintf(truth.plain, sizeof truth.plain,
-                  "Errors against the lab's finest reference run (%ld steps), not the accurate reference: its budget "
-                  "ran out with two runs %s apart.",
+                  "Errors against the lab's finest reference run (%ld steps): its budget ran out before its goal, "
+                  "with its two finest runs %s apart.",
                   finest, scientific(reference.difference, c));
   }
 }

@@ -139,8 +139,8 @@ TEST(SystemReference, TheViewSaysWhatItsBudgetAllowed) {
   const Case cases[] = {
       {default_reference_budget, "Errors against the lab's own reference solution, its two finest runs within ", true},
       // 4 evaluations a step of 2000 and 4000 steps: two levels, not 64000.
-      {24000, "Errors against the lab's finest reference run (4000 steps), not the accurate reference: its budget "
-              "ran out with two runs ", true},
+      {24000, "Errors against the lab's finest reference run (4000 steps): its budget ran out before its goal, "
+              "with its two finest runs ", true},
       {8000, "Errors against the lab's finest reference run (2000 steps): its budget left no second run", true},
       {7999, "No errors: the lab's own reference solution of 1000 steps would pass its budget.", false},
   };
