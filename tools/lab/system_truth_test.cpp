@@ -151,7 +151,12 @@ TEST(SystemReference, TheViewSaysWhatItsBudgetAllowed) {
     EXPECT_EQ(view.find("\"convergence\"") != std::string::npos, c.convergence) << c.budget;
     EXPECT_EQ(view.find("\"id\":\"convergence-h\"") != std::string::npos, c.convergence) << c.budget;
   }
-  EXPECT_NE(field(system_view(pendulum_query, 24000), "truth").find("the budget ran out first"), std::string::npos);
+  // Said in the words on its goal, and on the error plot itself.
+  const std::string spent = system_view(pendulum_query, 24000);
+  EXPECT_NE(field(spent, "truth").find("the budget ran out first"), std::string::npos);
+  const char* plot_says = "Error against the lab's finest reference run, which did not reach its goal";
+  EXPECT_NE(spent.find(plot_says), std::string::npos);
+  EXPECT_EQ(system_view(pendulum_query, default_reference_budget).find(plot_says), std::string::npos);
   // Without a reference the table is the states alone; with one, each of
   // its lines begins with the same bytes and goes on with the errors.
   const std::string plain_table = field(without, "table");
