@@ -40,3 +40,7 @@ add_unit_test(slopes_check_typed_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/slopes_c
 target_compile_definitions(slopes_check_typed_test PRIVATE SLOPES_RUNS="$<TARGET_FILE:slopes-runs>"
   SLOPES_CHECK="$<TARGET_FILE:slopes-check>" EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
 add_dependencies(slopes_check_typed_test slopes-runs slopes-check)
+
+# A typed system in double-double: its decimals and parameters to about 32
+# digits.
+add_unit_test(system_double_double_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_double_double_test.cpp LIBS slopes_system)
