@@ -11,10 +11,12 @@
 //   {"query" (the link text without hashes), "model": "system", "system",
 //    "start", "t0", "t1" (the fields as typed), "steps",
 //    "sha", "about", "step", "truth", "truth_plain", "runs": [{"method",
-//    "label", "download", "heading", "table"}...], "plots": the phase
-//    plane, its direction field the system's right-hand side at t0, y0
-//    and y1 against t (these three zoom), and the stability regions,
-//    WIDTH x HEIGHT pixels}
+//    "label", "download", "heading", "table"}...], "convergence" (where
+//    the lab's reference is known), "plots": the phase plane, its
+//    direction field the system's right-hand side at t0, y0 and y1
+//    against t (these three zoom), the error against t and the two
+//    convergence plots (where the reference is known), and the stability
+//    regions, WIDTH x HEIGHT pixels}
 // or {"problem": {"field", "message"}}: a query that names no experiment,
 // or a run whose state stops being finite, said with its step and time.
 // False where a text did not fit (said on stderr).
