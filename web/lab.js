@@ -554,7 +554,10 @@ class Lab {
       legend.append(element("span", { class: "swatch", style: `background: ${colourOf(run.method, this.colours)}` }),
         ` ${run.label}  `);
     }
-    if (view.convergence) {
+    if (view.convergence && view.model === "system") {
+      // A typed system's reference is drawn in no plot but the errors'.
+      legend.append("in the convergence plots, dashed: each method's order, dotted: round-off, ringed: this run");
+    } else if (view.convergence) {
       legend.append(element("span", { class: "swatch dashed" }),
         " the truth (dashed); in the convergence plots, dashed: each method's order, dotted: round-off, " +
         "ringed: this run");
@@ -638,7 +641,8 @@ class Lab {
         "aria-label": `${run.label}: its table` });
       const table = element("pre", { "data-lab-table": run.method });
       layOutTable(table, run.table, 0, view.model === "system"
-        ? `${run.label}: the states nearest t0 and each tenth of the interval to t1`
+        ? `${run.label}: the states nearest t0 and each tenth of the interval to t1` +
+          (view.convergence ? ", with errors against the lab's own reference" : "")
         : `${run.label}: the states nearest the program's console times, with errors`);
       box.append(table);
       section.append(box);

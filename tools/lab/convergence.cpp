@@ -42,15 +42,18 @@ void convergence_series(const Method& method, const LabModel& lab, const Truth& 
     make_experiment(method.id, lab.model->id, lab.counts[i], run);
     State end{};
     walk_fixed_steps(run.plan, [&end](long, double, const State& y) { end = y; });
-    ConvergenceRow row = convergence_row(method, lab.counts[i], run.plan.h, end, truth);
-    if (i > 0) {
-      const ConvergenceRow& before = series.rows[i - 1];
-      row.has_order = row.known && before.known && before.steps * 2 == row.steps && row.error > 0 && before.error > 0 &&
-                      std::isfinite(row.error) && std::isfinite(before.error);
-      if (row.has_order) row.order = fixed_log2(before.error / row.error);
-    }
-    series.rows[series.count++] = row;
+    append_convergence_row(series, convergence_row(method, lab.counts[i], run.plan.h, end, truth));
   }
+}
+
+void append_convergence_row(ConvergenceSeries& series, ConvergenceRow row) {
+  if (series.count > 0) {
+    const ConvergenceRow& before = series.rows[series.count - 1];
+    row.has_order = row.known && before.known && before.steps * 2 == row.steps && row.error > 0 && before.error > 0 &&
+                    std::isfinite(row.error) && std::isfinite(before.error);
+    if (row.has_order) row.order = fixed_log2(before.error / row.error);
+  }
+  series.rows[series.count++] = row;
 }
 
 const ConvergenceRow* roundoff_row(const ConvergenceSeries& series) {

@@ -37,6 +37,10 @@ struct ConvergenceSeries {
 // The row of a run of `steps` steps of h ending at `end`.
 ConvergenceRow convergence_row(const Method& method, long steps, double h, const State& end, const Truth& truth);
 
+// Adds `row` to the series, with the order from the row before it where
+// both counts differ by a factor 2 and both errors are known.
+void append_convergence_row(ConvergenceSeries& series, ConvergenceRow row);
+
 // The method's runs at every count the lab offers for the model, orders
 // from one row to the next where both counts differ by a factor 2.
 void convergence_series(const Method& method, const LabModel& lab, const Truth& truth, ConvergenceSeries& series);

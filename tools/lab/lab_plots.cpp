@@ -319,8 +319,14 @@ void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
   }
   t.take(0);
   if (e.empty()) e.take(1);
+  // A typed system's reference that missed its goal within its budget is
+  // no truth: the plot says what its errors are against.
+  const bool finest_run = d.truth.kind == TruthKind::computed && !d.truth.computed->reached;
   PlotWriter plot(json, "error",
-                  fitting(size, "error against t: |(y0, y1) - truth|, log scale", "|error| against t, log scale"),
+                  finest_run ? fitting(size, "error against t: |(y0, y1) - the finest reference run|, log scale",
+                                       "|error| against the finest reference run")
+                             : fitting(size, "error against t: |(y0, y1) - truth|, log scale",
+                                       "|error| against t, log scale"),
                   size, colour_keys(query, nullptr));
   plot.set_axes(linear_axis(t.lo, t.hi, 0), log_axis(e.lo, e.hi), "t", "error");
   const DrawingOrder order(query);
@@ -334,7 +340,9 @@ void error_plot(JsonOut& json, const LabViewData& d, PlotSize size) {
     plot.end_line();
   }
   alt.clear();
-  alt.append("Error against the truth against t, log scale,");
+  alt.append(finest_run ? "Error against the lab's finest reference run, which did not reach its goal, against t, "
+                          "log scale,"
+                        : "Error against the truth against t, log scale,");
   alt_span(d);
   alt.append(". ");
   for (int m = 0; m < query.method_count; ++m) {

@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -111,6 +112,21 @@ class LabReference(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             within = float(re.search(r"within (\S+) of mpmath", result.stdout).group(1))
             self.assertLessEqual(within, CHECK_BOUND)
+
+    def test_the_labs_own_reference_of_the_cubic_oscillator_typed_as_text_is_the_shipped_one(self):
+        # The lab's reference of a typed system (Runge-Kutta in
+        # double-double) at every state it keeps, within the difference of
+        # its two finest levels of the reference shipped for the model.
+        system = "y0' = y1; y1' = -(0.15*y1 + 2*y0 + 0.2*y0*y0*y0)/0.01"
+        query = ("system=%s&start=10,0&t0=0&t1=0.5&methods=euler,modified-euler,runge-kutta&steps=1000"
+                 % urllib.parse.quote(system, safe=""))
+        result = lab("--references", self.folder, "system-reference-check", query, "cubic-oscillator")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        found = re.search(r"within (\S+) of .* at 1001 states; its two finest levels differ by (\S+)", result.stdout)
+        self.assertIsNotNone(found, result.stdout)
+        within, difference = (float(value) for value in found.groups())
+        self.assertLessEqual(within, difference)
+        self.assertLess(difference, 1e-13)
 
     def test_a_wrong_node_or_file_is_named(self):
         model = self.grid[0][0]

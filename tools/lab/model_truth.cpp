@@ -60,6 +60,7 @@ void prepare_truth(const Model& model, const State& start, double interval, cons
   truth.start = start;
   truth.reference = nullptr;
   truth.exact = nullptr;
+  truth.computed = nullptr;
   char a[max_number_text + 1];
   if (std::strcmp(model.id, stiff_decay_model.id) == 0) {
     truth.kind = TruthKind::exact;
@@ -130,6 +131,8 @@ bool truth_at(const Truth& truth, const DoubleDouble& t, DoubleDouble (&y)[N]) {
       return true;
     case TruthKind::reference:
       return reference_at(*truth.reference, t, y);
+    case TruthKind::computed:
+      return computed_reference_at(*truth.computed, t, y);
     case TruthKind::none:
       break;
   }

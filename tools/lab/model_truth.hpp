@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "computed_reference.hpp"
 #include "double_double.hpp"
 #include "harness/catalog.hpp"
 #include "shipped_reference.hpp"
@@ -10,8 +11,9 @@
 // exact solution of the rotation or the stiff linear decay (closed forms), a reference shipped with the
 // page for a model without one (shipped_reference.hpp), or nothing, for a
 // model the lab knows no solution of; the page then shows no errors and
-// says so.
-enum class TruthKind { none, exact, reference };
+// says so. A typed system's truth is the reference the lab computes
+// (computed_reference.hpp).
+enum class TruthKind { none, exact, reference, computed };
 
 // A model's exact solution from `start` at the exact time t.
 using ExactSolution = void (*)(const State& start, const DoubleDouble& t, DoubleDouble (&y)[N]);
@@ -21,9 +23,10 @@ struct Truth {
   State start;
   ExactSolution exact;  // for TruthKind::exact
   const ShippedReference* reference;
+  const ComputedReference* computed;  // for TruthKind::computed
   // One sentence for the page: what the errors are measured against, or
   // why there are none; all its detail, for "how is this known?".
-  char about[600];
+  char about[1000];
   // The same in the words a student needs first: "Errors against a
   // reference accurate to 29 decimal places."
   char plain[200];

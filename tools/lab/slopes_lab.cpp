@@ -43,6 +43,12 @@
 //   system-trajectory METHOD QUERY [--progress]
 //                                 every state of METHOD's run of it as a
 //                                 "1.txt" row, the bytes of `slopes-runs system`
+//   system-reference-check QUERY MODEL
+//                                 the lab's own reference of the typed
+//                                 system QUERY against the built-in model
+//                                 MODEL's exact solution or shipped
+//                                 reference; status 1 where they differ by
+//                                 more than the reference's stated accuracy
 //   reference-grid                "MODEL Y0 Y1 SPACING COUNT" a line, hex
 //                                 floats: the nodes each shipped reference
 //                                 needs (compare/lab_reference.py makes them)
@@ -92,7 +98,8 @@ int usage(const char* why) {
                "       slopes-lab system-stages QUERY N WIDTH HEIGHT\n"
                "       slopes-lab system-trajectory METHOD QUERY [--progress]\n"
                "       slopes-lab reference-grid\n"
-               "       slopes-lab [--references DIR] reference-check MODEL\n",
+               "       slopes-lab [--references DIR] reference-check MODEL\n"
+               "       slopes-lab [--references DIR] system-reference-check QUERY MODEL\n",
                why);
   return 2;
 }
@@ -333,6 +340,8 @@ int dispatch(int argc, char** argv) {
   if (std::strcmp(command, "system-trajectory") == 0 &&
       (count == 2 || (count == 3 && std::strcmp(operands[2], "--progress") == 0)))
     return write_system_trajectory(operands[0], operands[1], count == 3, stdout);
+  if (std::strcmp(command, "system-reference-check") == 0 && count == 2)
+    return check_system_reference(operands[0], operands[1], references, stdout);
   if (std::strcmp(command, "reference-grid") == 0 && count == 0) {
     print_reference_grid();
     return 0;

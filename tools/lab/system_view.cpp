@@ -21,8 +21,10 @@
 #include "tools/check/decimal_rounding.hpp"
 #include "tools/system/typed_run.hpp"
 #include "system_query.hpp"
+#include "system_truth.hpp"
 #include "text_buffer.hpp"
 #include "tools/hex_float.hpp"
+#include "tools/program_list.hpp"
 #include "tools/state_text.hpp"
 
 namespace {
@@ -109,6 +111,12 @@ void write_runs(JsonOut& json, const Truth& truth) {
     const long long evaluations = static_cast<long long>(method.evaluations) * query.runs.steps;
     text.printf("%s: %ld step%s, %lld right-hand-side evaluation%s", method.label, query.runs.steps,
                 query.runs.steps == 1 ? "" : "s", evaluations, evaluations == 1 ? "" : "s");
+    const ConvergenceRow& end = data.ends[m];
+    if (truth.kind != TruthKind::none && end.known) {
+      char error[max_lab_number_text + 1];
+      error[format_scientific(end.error, 4, error)] = '\0';
+      text.printf("; error at the end %s", error);
+    }
     field_from_text(json, "heading");
     run_table(runs[m], picks, query.h, truth, text);
     field_from_text(json, "table");
@@ -143,9 +151,25 @@ bool prepare(JsonOut& json, PlotSize size) {
   return true;
 }
 
+// The truth of the view's runs, their rows of the study at their own
+// count, the study, and the truth at each sampled state.
+void prepare_errors(long long reference_budget) {
+  State ends[max_lab_methods];
+  for (int m = 0; m < query.runs.method_count; ++m) ends[m] = runs[m].end.y;
+  prepare_system_truth(query, typed_system, picks, ends, query.runs.method_count, reference_budget, data.truth);
+  const bool errors = data.truth.kind != TruthKind::none;
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    const Method& method = *query.runs.methods[m];
+    data.ends[m] = convergence_row(method, query.runs.steps, query.h, runs[m].end.y, data.truth);
+    if (errors) system_convergence_series(method, query, typed_system, data.truth, data.series[m]);
+  }
+  for (int i = 0; i < picks.sample_count; ++i)
+    data.sample_known[i] = truth_at(data.truth, exact_time(picks.samples[i], query.h), data.sample_truth[i]);
+}
+
 }  // namespace
 
-bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
+bool write_system_view(const char* query_text, PlotSize size, std::FILE* out, long long reference_budget) {
   JsonOut json(out);
   json.begin_object();
   QueryProblem problem;
@@ -196,12 +220,18 @@ bool write_system_view(const char* query_text, PlotSize size, std::FILE* out) {
   text.printf("h = %s (%s in hexadecimal): (t1 − t0) / %ld, one subtraction, then one division", decimal, bits,
               query.runs.steps);
   field_from_text(json, "step");
-  json.field("truth", "no reference: the lab knows no solution of a typed system and computes none, so its "
-                      "tables and plots show the runs' states without errors.");
-  json.field("truth_plain", "A typed system has no exact solution here: the tables show its states, no errors.");
-  Truth truth{};
-  truth.kind = TruthKind::none;
-  write_runs(json, truth);
+  prepare_errors(reference_budget);
+  const bool errors = data.truth.kind != TruthKind::none;
+  text.printf("%s.", data.truth.about);
+  field_from_text(json, "truth");
+  json.field("truth_plain", data.truth.plain);
+  write_runs(json, data.truth);
+  if (errors) {
+    LabModel lab{};
+    lab.interval = query.t1 - query.t0;
+    convergence_table(data.series, query.runs.method_count, lab, text);
+    field_from_text(json, "convergence");
+  }
   write_stability(json, data, text);
   json.key("plots");
   json.begin_array();
@@ -340,4 +370,65 @@ bool write_system_zoom(const char* query_text, const char* id, const char* windo
   write_zoomed_plot(json, data, size, id, is_whole ? nullptr : &to, one_scale);
   json.end_object();
   return true;
+}
+
+int check_system_reference(const char* query_text, const char* model_id, const char* references, std::FILE* out) {
+  QueryProblem problem;
+  if (!parse_system_query(query_text, query, typed_system, problem)) {
+    std::fprintf(stderr, "slopes-lab: %s\n", problem.message);
+    return 2;
+  }
+  ModelEntry entry{};
+  if (!program_list.find_model(model_id, entry)) {
+    std::fprintf(stderr, "slopes-lab: no model %s\n", model_id);
+    return 2;
+  }
+  pick_states(query.runs.steps, max_samples, table_blocks, picks);
+  for (int m = 0; m < query.runs.method_count; ++m) {
+    if (!run_system(*query.runs.methods[m], runs[m]).complete) {
+      std::fprintf(stderr, "slopes-lab: %s's state is not finite\n", query.runs.methods[m]->label);
+      return 1;
+    }
+  }
+  prepare_errors(default_reference_budget);
+  const Truth& computed = data.truth;
+  if (computed.kind != TruthKind::computed || !computed.computed->reached) {
+    std::fprintf(stderr, "slopes-lab: %s\n", computed.about);
+    return 1;
+  }
+  static Truth model;
+  prepare_truth(*entry.model, query.start, lab_model(*entry.model).interval, references, model);
+  if (model.kind == TruthKind::none) {
+    std::fprintf(stderr, "slopes-lab: %s\n", model.about);
+    return 1;
+  }
+  const ComputedReference& reference = *computed.computed;
+  double largest = 0;
+  int compared = 0;
+  for (int i = 0; i < reference.node_count; ++i) {
+    const DoubleDouble t = exact_time(reference.nodes[i], query.h);
+    DoubleDouble ours[N];
+    DoubleDouble theirs[N];
+    if (!truth_at(computed, t, ours) || !truth_at(model, t, theirs)) continue;
+    double sum = 0;
+    for (std::size_t k = 0; k < N; ++k) {
+      const DoubleDouble d = ours[k] - theirs[k];
+      sum = sum + (d.hi + d.lo) * (d.hi + d.lo);
+    }
+    largest = std::fmax(largest, std::sqrt(sum));
+    ++compared;
+  }
+  char within[max_lab_number_text + 1];
+  char difference[max_lab_number_text + 1];
+  within[format_scientific(largest, 2, within)] = '\0';
+  difference[format_scientific(reference.difference, 2, difference)] = '\0';
+  std::fprintf(out, "the lab's reference of %ld steps is within %s of the %s's truth at %d states; its two finest "
+               "levels differ by %s\n",
+               reference.level_steps[reference.level_count - 1], within, entry.model->label, compared, difference);
+  if (compared != reference.node_count || !(largest <= reference.difference)) {
+    std::fprintf(stderr, "slopes-lab: the reference is farther from the truth than its levels from each other, "
+                 "or the truth is not known at every state\n");
+    return 1;
+  }
+  return 0;
 }

@@ -20,3 +20,8 @@ endif()
 # their SHA-256 the kept ones the browser test holds the page to as well.
 add_test(NAME lab_system_pendulum COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/system_pendulum_test.sh
   $<TARGET_FILE:slopes-lab> $<TARGET_FILE:slopes-runs> ${CMAKE_CURRENT_LIST_DIR}/expected/pendulum-system.sha256)
+
+# The lab's own reference of a typed system: the rotation typed as text
+# against its exact solution, the pendulum's study, the budget's texts.
+add_unit_test(system_truth_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_truth_test.cpp LIBS slopes_lab_core)
+target_include_directories(system_truth_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -63,6 +63,11 @@ struct SystemProgram {
   int constant_count = 0;
   double parameters[max_parameters];
   int parameter_count = 0;
+  // What each constant's decimal and each parameter's value has beyond its
+  // double, for the evaluation in double-double
+  // (system_program_double_double.hpp); the binary64 one never reads them.
+  double constant_rests[max_constants];
+  double parameter_rests[max_parameters];
   // Equation k is code[equation_begin[k] ... equation_end[k]); without a
   // y1' equation, y1's slope is 0 and y1 keeps its start.
   int equation_begin[2] = {0, 0};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "decimal_literal.hpp"
+#include "system_program_double_double.hpp"
 
 namespace {
 
@@ -315,7 +316,10 @@ bool Compiler::compile() {
   }
   program_ = SystemProgram();
   declare_names();
-  for (int i = 0; i < program_.parameter_count; ++i) program_.parameters[i] = 0;
+  for (int i = 0; i < program_.parameter_count; ++i) {
+    program_.parameters[i] = 0;
+    program_.parameter_rests[i] = 0;
+  }
   advance();
   while (current_.kind != Token::end) {
     if (current_.kind == Token::separator) {
@@ -379,9 +383,14 @@ bool Compiler::parameter() {
   const int begin = program_.code_size;
   if (!expression()) return false;
   const double value = program_.evaluate(begin, program_.code_size, 0, State{0, 0});
+  const DoubleDouble zero = double_double(0.0);
+  const DoubleDouble origin[N] = {zero, zero};
+  const DoubleDouble precise = evaluate_double_double(program_, begin, program_.code_size, zero, origin);
   program_.code_size = begin;
   if (!std::isfinite(value)) return fail(name, "parameter %.*s is not finite", length(name), name.begin);
   program_.parameters[index] = value;
+  const DoubleDouble rest = precise - double_double(value);
+  program_.parameter_rests[index] = std::isfinite(rest.hi + rest.lo) ? rest.hi + rest.lo : 0.0;
   return end_of_statement();
 }
 
@@ -462,6 +471,7 @@ bool Compiler::primary() {
     }
     if (program_.constant_count == SystemProgram::max_constants) return fail(token, "the system is too long");
     program_.constants[program_.constant_count] = value;
+    program_.constant_rests[program_.constant_count] = decimal_literal_rest(token.begin, token.end, value);
     advance();
     return emit(Op::constant, program_.constant_count++);
   }

@@ -9,6 +9,12 @@ if(COMPARE_PYTHON_STATUS EQUAL 0)
     COMMAND ${COMPARE_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/elementary_oracle_test.py
     $<TARGET_FILE:elementary-values> 10000)
   set_tests_properties(elementary_oracle PROPERTIES TIMEOUT ${script_test_timeout})
+  # The double-double functions of the lab's reference within 2^-100 of
+  # their scale, on hard cases and 500 random arguments each.
+  add_test(NAME double_double_functions
+    COMMAND ${COMPARE_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/double_double_functions_test.py
+    $<TARGET_FILE:double-double-values> 500)
+  set_tests_properties(double_double_functions PROPERTIES TIMEOUT ${script_test_timeout})
 else()
   message(STATUS "${COMPARE_PYTHON_MISSING}: the elementary functions are not tested against mpmath")
 endif()
@@ -34,3 +40,7 @@ add_unit_test(slopes_check_typed_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/slopes_c
 target_compile_definitions(slopes_check_typed_test PRIVATE SLOPES_RUNS="$<TARGET_FILE:slopes-runs>"
   SLOPES_CHECK="$<TARGET_FILE:slopes-check>" EXPECTED_OUTPUTS="${PROJECT_SOURCE_DIR}/tests/expected")
 add_dependencies(slopes_check_typed_test slopes-runs slopes-check)
+
+# A typed system in double-double: its decimals and parameters to about 32
+# digits.
+add_unit_test(system_double_double_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_double_double_test.cpp LIBS slopes_system)

@@ -130,13 +130,22 @@ try {
       check(sameBytes(download, native(slopesLab, ["system-trajectory", method, shown.query])),
         `${what}: ${method}'s download is not the native module's bytes`);
       const table = await page.$eval(`pre[data-lab-table="${method}"]`, (pre) => pre.textContent);
-      check(table === view.runs.find((run) => run.method === method).table, `${what}: ${method}'s table`);
+      check(table === view.runs.find((run) => run.method === method).table && table.includes("error y0"),
+        `${what}: ${method}'s table`);
       downloads[method] = download;
     }
-    // The phase plane, y0 and y1 against t: each chosen method's colour
+    // Errors against the lab's own reference, said so, and the study of
+    // each method's order over the count's halvings.
+    const plain = await page.$eval("[data-lab-truth-plain]", (p) => p.textContent);
+    check(plain.startsWith("Errors against the lab's own reference solution"), `${what}: the truth reads "${plain}"`);
+    const study = await page.$eval("pre[data-lab-convergence]", (pre) => pre.textContent).catch(() => "");
+    check(study === view.convergence && chosen.every((method) =>
+      study.includes(`${view.runs.find((r) => r.method === method).label}, `)),
+    `${what}: the convergence table is not the native one: ${study}`);
+    // The phase plane, y0 and y1 against t, the errors and the study: each chosen method's colour
     // inside each frame, and an image whose text names each method.
     const plots = await plotColours(page, "#lab .lab-plots", colours);
-    check(plots.map(({ plot }) => plot).join() === "phase,y0,y1,stability",
+    check(plots.map(({ plot }) => plot).join() === "phase,y0,y1,error,convergence-h,convergence-evaluations,stability",
       `${what}: the plots are ${plots.map((p) => p.plot)}`);
     for (const { plot, counts, role, label } of plots) {
       check(role === "img" && chosen.every((method) => label.includes(view.runs.find((r) => r.method === method).label)),
