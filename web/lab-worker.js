@@ -6,7 +6,10 @@
 //   {id, kind: "json", args}              -> {id, json}: its output parsed
 //   {id, kind: "trajectory", args}        -> {id, progress} while it writes,
 //       {id, progress} with value null while it hashes, then
-//       {id, blob, sha256}: its output as a Blob and the SHA-256 of it
+//       {id, bytes, sha256}: its output, handed over (not copied), and
+//       the SHA-256 of it. The hash is taken off this thread, so that the
+//       next request's run goes on beside it: the page asks for every
+//       run's file at once.
 // A run that fails answers {id, failure} with the module's own words.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "./vendor/browser_wasi_shim/index.js";
 
@@ -44,9 +47,21 @@ function run(args, onProgress) {
   return chunks;
 }
 
-async function sha256(blob) {
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await blob.arrayBuffer()));
-  return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+// The chunks the module wrote, as one buffer: the one copy of them that
+// crypto.subtle hashes. (Reading a Blob back to hash it costs more than
+// writing the rows.)
+function joined(chunks) {
+  const all = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    all.set(chunk, at);
+    at += chunk.length;
+  }
+  return all;
+}
+
+function hex(digest) {
+  return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
 async function answer(request) {
@@ -59,8 +74,9 @@ async function answer(request) {
   // (a bar of no known length), not as the rows' last count.
   postMessage({ id: request.id, progress: { value: null, max: null,
     text: `${request.args[1]}: every row of 1.txt is written; taking its SHA-256` } });
-  const blob = new Blob(chunks, { type: "text/plain" });
-  return { blob, sha256: await sha256(blob) };
+  const bytes = joined(chunks);
+  chunks.length = 0;
+  return { bytes, sha256: hex(await crypto.subtle.digest("SHA-256", bytes)) };
 }
 
 onmessage = async ({ data }) => {
@@ -70,7 +86,8 @@ onmessage = async ({ data }) => {
     return;
   }
   try {
-    postMessage({ id: data.id, ...(await answer(data)) });
+    const answered = await answer(data);
+    postMessage({ id: data.id, ...answered }, answered.bytes ? [answered.bytes.buffer] : []);
   } catch (error) {
     postMessage({ id: data.id, failure: String(error.message || error) });
   }
