@@ -28,10 +28,56 @@ function lineSink(onLine) {
   });
 }
 
-function run(args, onProgress) {
-  const chunks = [];
+// The module's standard output, gathered in one buffer as it is written:
+// each write copied once, from the module's memory straight to its place.
+// `expected`, the bytes it is likely to come to, sizes the buffer first;
+// beyond, it doubles.
+class Gathered {
+  constructor(expected) {
+    this.buffer = new Uint8Array(expected);
+    this.length = 0;
+  }
+
+  add(piece) {
+    if (this.length + piece.length > this.buffer.length) {
+      const grown = new Uint8Array(Math.max(2 * this.buffer.length, this.length + piece.length));
+      grown.set(this.buffer.subarray(0, this.length));
+      this.buffer = grown;
+    }
+    this.buffer.set(piece, this.length);
+    this.length += piece.length;
+  }
+
+  bytes() {
+    return this.buffer.subarray(0, this.length);
+  }
+}
+
+// The WASI layer's fd_write, but for standard output, whose pieces go from
+// the module's memory into `out` without the copy the layer makes of each.
+function writesInto(wasi, out) {
+  const layers = wasi.wasiImport.fd_write;
+  return (fd, pieces, count, written) => {
+    if (fd !== 1) return layers(fd, pieces, count, written);
+    const memory = wasi.inst.exports.memory.buffer;
+    const words = new DataView(memory);
+    const bytes = new Uint8Array(memory);
+    let total = 0;
+    for (let i = 0; i < count; i += 1) {
+      const at = words.getUint32(pieces + 8 * i, true);
+      const length = words.getUint32(pieces + 8 * i + 4, true);
+      out.add(bytes.subarray(at, at + length));
+      total += length;
+    }
+    words.setUint32(written, total, true);
+    return 0;
+  };
+}
+
+function run(args, onProgress, expected = 1 << 16) {
+  const out = new Gathered(expected);
   const messages = [];
-  const stdout = new ConsoleStdout((bytes) => chunks.push(bytes));
+  const stdout = new ConsoleStdout(() => {});
   const stderr = lineSink((line) => {
     const progress = /^progress (\d+) (\d+) (.*)$/.exec(line);
     if (progress && onProgress) onProgress({ value: progress[1], max: progress[2], text: progress[3] });
@@ -41,23 +87,20 @@ function run(args, onProgress) {
     [name, new File(bytes, { readonly: true })])));
   const wasi = new WASI(["slopes-lab", ...args], [], [new OpenFile(new File([])), stdout, stderr, folder],
     { debug: false });
-  const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport });
+  const imports = { ...wasi.wasiImport, fd_write: writesInto(wasi, out) };
+  const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: imports });
   const status = wasi.start(instance);
   if (status !== 0) throw new Error(messages.join(" ") || `the lab's module exited with status ${status}`);
-  return chunks;
+  return out.bytes();
 }
 
-// The chunks the module wrote, as one buffer: the one copy of them that
-// crypto.subtle hashes. (Reading a Blob back to hash it costs more than
-// writing the rows.)
-function joined(chunks) {
-  const all = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-  let at = 0;
-  for (const chunk of chunks) {
-    all.set(chunk, at);
-    at += chunk.length;
-  }
-  return all;
+// A trajectory's size as its rows of "1.txt" (61 bytes each for the
+// models) would make it, from the step count its request names: its
+// buffer is then made once.
+function expectedSize(args) {
+  const steps = args[0] === "trajectory" ? Number(args[3])
+    : Number(new URLSearchParams(args[2]).get("steps"));
+  return Number.isSafeInteger(steps) && steps > 0 && steps <= 1e6 ? (steps + 1) * 64 : 1 << 16;
 }
 
 function hex(digest) {
@@ -66,16 +109,16 @@ function hex(digest) {
 
 async function answer(request) {
   if (request.kind === "json") {
-    const text = await new Blob(run(request.args)).text();
-    return { json: JSON.parse(text) };
+    return { json: JSON.parse(new TextDecoder().decode(run(request.args))) };
   }
-  const chunks = run(request.args, (progress) => postMessage({ id: request.id, progress }));
+  // Reading a Blob back to hash it would cost more than writing the rows:
+  // crypto.subtle hashes the buffer itself.
+  const bytes = run(request.args, (progress) => postMessage({ id: request.id, progress }),
+    expectedSize(request.args));
   // Every row is written; what remains, the hash, is said as its own phase
   // (a bar of no known length), not as the rows' last count.
   postMessage({ id: request.id, progress: { value: null, max: null,
     text: `${request.args[1]}: every row of 1.txt is written; taking its SHA-256` } });
-  const bytes = joined(chunks);
-  chunks.length = 0;
   return { bytes, sha256: hex(await crypto.subtle.digest("SHA-256", bytes)) };
 }
 
