@@ -403,13 +403,17 @@ class Lab {
       if (!current()) return;
     }
     const hashes = {};
+    // Asked for at once: the worker writes the next run while the browser
+    // hashes the one before.
     try {
-      for (const run of runs) {
-        hashes[run.method] = await this.download(view, run, linkHashes[run.method], current);
-        if (!current()) return;
-      }
+      const found = await Promise.all(runs.map((run) => this.download(view, run, linkHashes[run.method], current)));
+      if (!current()) return;
+      runs.forEach((run, i) => { hashes[run.method] = found[i]; });
     } catch (error) {
-      if (current()) this.fail(error);
+      if (current()) {
+        this.worker.drop();
+        this.fail(error);
+      }
       return;
     }
     const link = `${view.query}&sha=${runs.map((run) => `${run.method}:${hashes[run.method]}`).join(",")}`;
@@ -699,24 +703,7 @@ class Lab {
       const link = element("a", { href: "#", download: `${name}.${kind}`, "data-lab-export": kind,
         "data-lab-plot": plot.id, "aria-label": `save the plot "${plot.title}" as ${kind.toUpperCase()}` },
       kind.toUpperCase());
-      // Made as a pointer or the keyboard reaches the link, so that the
-      // click finds it ready; a click that comes first waits for it.
-      const prepare = async () => {
-        if (link.dataset.ready === "1" || link.dataset.ready === "making") return;
-        link.dataset.ready = "making";
-        const url = URL.createObjectURL(await make[kind]());
-        if (link.dataset.ready !== "making") return URL.revokeObjectURL(url);
-        link.href = url;
-        link.dataset.ready = "1";
-      };
-      for (const event of ["pointerenter", "focus", "touchstart"]) link.addEventListener(event, prepare);
-      link.addEventListener("click", async (event) => {
-        if (link.dataset.ready === "1") return;
-        event.preventDefault();
-        await prepare();
-        while (link.dataset.ready === "making") await new Promise((resolve) => { setTimeout(resolve, 20); });
-        if (link.dataset.ready === "1") link.click();
-      });
+      madeOnApproach(link, make[kind]);
       links.append(link, kind === "png" ? " · " : "");
     }
     return links;
@@ -725,7 +712,7 @@ class Lab {
   async download(view, run, linkHash, current) {
     const args = view.model === "system" ? ["system-trajectory", run.method, view.query, "--progress"]
       : ["trajectory", run.method, view.model, view.steps, "--progress"];
-    const { blob, sha256 } = await this.worker.ask("trajectory", args, (progress) => {
+    const { bytes, sha256 } = await this.worker.ask("trajectory", args, (progress) => {
         if (!current()) return;
         if (progress.value === null) {
           run.progress.removeAttribute("value");
@@ -736,9 +723,12 @@ class Lab {
         run.note.textContent = ` ${progress.text}`;
       });
     if (!current()) return sha256;
-    const link = element("a", { href: URL.createObjectURL(blob), download: run.download,
+    // The Blob, a copy of the bytes into the browser's own store that costs
+    // about as much as writing them, is made when the link is approached.
+    const link = element("a", { href: "#", download: run.download,
       "data-lab-method": run.method, "data-lab-model": view.model, "data-lab-steps": view.steps },
     `download ${run.download}`);
+    madeOnApproach(link, () => new Blob([bytes], { type: "text/plain" }));
     run.place.replaceChildren(link, element("span", { class: "lab-note" }, ` SHA-256 ${sha256}`));
     if (linkHash) {
       const same = linkHash === sha256;
@@ -749,6 +739,29 @@ class Lab {
     }
     return sha256;
   }
+}
+
+// A link whose Blob `make()` gives is made as a pointer or the keyboard
+// reaches it, so that the click finds it ready; a click that comes first
+// waits for it. Until then the link's address is "#" and data-ready is
+// unset; "1" once it holds the Blob.
+function madeOnApproach(link, make) {
+  const prepare = async () => {
+    if (link.dataset.ready === "1" || link.dataset.ready === "making") return;
+    link.dataset.ready = "making";
+    const url = URL.createObjectURL(await make());
+    if (link.dataset.ready !== "making") return URL.revokeObjectURL(url);
+    link.href = url;
+    link.dataset.ready = "1";
+  };
+  for (const event of ["pointerenter", "focus", "touchstart"]) link.addEventListener(event, prepare);
+  link.addEventListener("click", async (event) => {
+    if (link.dataset.ready === "1") return;
+    event.preventDefault();
+    await prepare();
+    while (link.dataset.ready === "making") await new Promise((resolve) => { setTimeout(resolve, 20); });
+    if (link.dataset.ready === "1") link.click();
+  });
 }
 
 // An address without its zoomed plots' windows, and those windows by

@@ -84,9 +84,15 @@ export async function waitFor(page, flag) {
 
 // What a download link offers: its name, and its bytes (base64 up to a few
 // MB; beyond, their size and SHA-256 taken in the page), read through the
-// link's own address as the browser would save it.
+// link's own address as the browser would save it. A link made as it is
+// approached (data-ready) is first focused, as the keyboard would, and
+// read once it is made.
 export async function downloadOf(page, selector) {
   const got = await page.$eval(selector, async (link) => {
+    if (link.dataset.ready !== undefined || link.getAttribute("href") === "#") {
+      link.dispatchEvent(new FocusEvent("focus"));
+      while (link.dataset.ready !== "1") await new Promise((resolve) => { setTimeout(resolve, 10); });
+    }
     const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
     const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
     const hex = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
