@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,9 @@ struct BadInput {
   std::string bytes;
   const char* arguments;  // before the file
   const char* message;    // the verdict line after "FILE: "
+  // Blanks before `bytes`, made only in the case's own test: every process
+  // of this binary builds the table below, and two cases are 64 MB long.
+  std::size_t leading_blanks = 0;
 };
 
 const std::string row0 = "0 10000 0\n";
@@ -211,10 +215,10 @@ const BadInput bad_inputs[] = {
     {"blank_lines", "\n \r\n\t\n", "", "unusable: no rows: the file holds blank lines only"},
     {"binary", row0 + std::string("\x7f" "ELF\x02\x01", 6) + "\n", "", "unusable: line 2: byte 0x7f is no text: a binary file, not a table"},
     {"nul", row0 + row1 + std::string(1, '\0'), "", "unusable: line 3: byte 0x00 is no text: a binary file, not a table"},
-    {"too_big", std::string(64000001, ' '), "", "unusable: over 64000000 bytes (64 MB): too big for a table"},
+    {"too_big", "", "", "unusable: over 64000000 bytes (64 MB): too big for a table", 64000001},
     // A file of exactly the limit is read (a bound one byte short once
     // refused it): refused only for what it holds.
-    {"exactly_the_limit", std::string(63999999, ' ') + "\n", "", "unusable: no rows: the file holds blank lines only"},
+    {"exactly_the_limit", "\n", "", "unusable: no rows: the file holds blank lines only", 63999999},
     {"one_column", row0 + "0.010472\n", "", "unusable: line 2: 1 field; a row has 3: t, y0 and y1"},
     {"four_columns", row0 + "0.010472 10000 104.7 1\n", "", "unusable: line 2: 4 fields; a row has 3: t, y0 and y1"},
     {"text_in_a_field", row0 + "0.010472 ten 104.719755\n", "", "unusable: line 2: y0 'ten' is not a number"},
@@ -249,7 +253,7 @@ class BadInputs : public Command, public ::testing::WithParamInterface<BadInput>
 
 TEST_P(BadInputs, OneLineNamingTheLineAndExitTwo) {
   const BadInput& c = GetParam();
-  write("table.txt", c.bytes);
+  write("table.txt", std::string(c.leading_blanks, ' ') + c.bytes);
   const Result result = run(std::string(c.arguments) + " table.txt");
   EXPECT_EQ(result.status, 2);
   const std::string want = std::string("table.txt: ") + c.message;
