@@ -107,12 +107,11 @@ TEST(Forms, AreKeyedByIdsTheListKnows) {
 // left unfused, or one fusing the wrong product, would pass for the
 // programs' own arithmetic or for the other compiler's.
 TEST(Forms, FusedDifferWhereTheSourceHasAMultiplyAdd) {
+  // The model's own run, its stepper or its model replaced where given.
   const auto states_with = [](const char* method, const char* model, Stepper stepper, RightHandSide rhs) {
+    const RunPlan own = program_list.first_with_model(model)->plan();
     Experiment run;
-    EXPECT_EQ(make_experiment(method, model, program_list.first_with_model(model)->plan().steps_per_block *
-                                                 static_cast<long>(program_list.first_with_model(model)->plan().block_count),
-                              run),
-              nullptr);
+    EXPECT_EQ(make_experiment(method, model, static_cast<long>(own.steps_per_block) * own.block_count, run), nullptr);
     if (stepper != nullptr) run.plan.stepper = stepper;
     if (rhs != nullptr) run.plan.rhs = rhs;
     return states_of(run.plan);
