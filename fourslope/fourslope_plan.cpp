@@ -1,6 +1,7 @@
 #include "fourslope_plan.hpp"
 
 #include "cubic_oscillator.hpp"
+#include "harness/model_bound_step.hpp"
 #include "runge_kutta_step_with.hpp"
 
 namespace {
@@ -10,6 +11,11 @@ constexpr State cubic_start = {10, 0};
 constexpr double cubic_h = 0.0025;
 constexpr int cubic_steps_per_block = 10;
 constexpr int cubic_block_count = 20;
+
+void runge_kutta_on_the_cubic_oscillator(double& t, State& y, double h) {
+  runge_kutta_step_with(t, y, h,
+                        [](double time, const State& state, State& dydt) { cubic_oscillator_rhs(time, state, dydt); });
+}
 
 }  // namespace
 
@@ -21,7 +27,7 @@ RunPlan fourslope_plan() {
       cubic_steps_per_block,
       cubic_block_count,
       cubic_oscillator_rhs,
-      runge_kutta_step_for<cubic_oscillator_rhs>,
+      model_bound_step<cubic_oscillator_rhs, runge_kutta_step, runge_kutta_on_the_cubic_oscillator>,
   };
 }
 

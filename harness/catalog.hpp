@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run_plan.hpp"
+#include "stage_observer.hpp"
 
 // What the tools (the runs tool, the lab, the table checker) know of the
 // programs' parts: each method and model under the name that commands,
@@ -11,6 +12,7 @@ struct Method {
   const char* id;     // "modified-euler": its name in commands and links
   const char* label;  // "modified Euler": its name in tables and legends
   Stepper step;
+  NotedStepper noted_step;  // the same step, its stages seen by the notes
   int evaluations;  // right-hand-side evaluations a step
   int order;        // halving h divides the global error by 2^order
   // Each stage's weight in the step, as the method's definition gives it,

@@ -5,7 +5,12 @@
 
 constexpr std::size_t N = 2;
 
-using State = std::array<double, N>;
+// The state in any number type: the programs' is double; the table
+// checker also runs the methods and models in float.
+template <class Real>
+using StateOf = std::array<Real, N>;
+
+using State = StateOf<double>;
 
 // Fills dydt completely from t and y alone; dydt never aliases y.
 using RightHandSide = void (*)(double t, const State& y, State& dydt);

@@ -2,22 +2,19 @@
 
 #include "euler_step.hpp"
 #include "harness/exact_arithmetic.hpp"
+#include "harness/multiply_add.hpp"
+#include "harness/stage_observer.hpp"
 
-// The step itself, for any model: a function, or a callable the compiler
-// sees through.
-template <class Rhs>
-void euler_step_with(double& t, State& y, double h, Rhs rhs) {
-  State f;
+// Explicit Euler's step, the one source of it: the programs' (double,
+// Unfused, no observer), the table checker's float and fused variants
+// (tools/check/method_forms.hpp), the lab's step view (observing its one
+// slope) and the typed systems' runs all instantiate it. `rhs` is a
+// function or a callable the compiler sees through, Rhs(t, y, dydt).
+template <class MultiplyAdd = Unfused, class Real, class Rhs, class Observer = NoStages>
+void euler_step_with(Real& t, StateOf<Real>& y, Real h, Rhs rhs, Observer observe = Observer()) {
+  StateOf<Real> f;
   rhs(t, y, f);
-  for (std::size_t k = 0; k < N; ++k) y[k] = h * f[k] + y[k];
+  observe(t, y, f);
+  for (std::size_t k = 0; k < N; ++k) y[k] = MultiplyAdd::multiply_add(h, f[k], y[k]);
   t = t + h;
-}
-
-// euler_step for a plan whose model is known where the plan is compiled:
-// the step's calls go straight to `model`, and may be inlined. Any other
-// model (a tool may pair the method with another) takes the plain step.
-template <RightHandSide model>
-void euler_step_for(double& t, State& y, double h, RightHandSide rhs) {
-  if (rhs != model) return euler_step(t, y, h, rhs);
-  euler_step_with(t, y, h, [](double time, const State& state, State& dydt) { model(time, state, dydt); });
 }

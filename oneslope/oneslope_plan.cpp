@@ -1,8 +1,17 @@
 #include "oneslope_plan.hpp"
 
 #include "euler_step_with.hpp"
+#include "harness/model_bound_step.hpp"
 #include "rotation_model.hpp"
 #include "rotation_schedule.hpp"
+
+namespace {
+
+void euler_on_the_rotation(double& t, State& y, double h) {
+  euler_step_with(t, y, h, [](double time, const State& state, State& dydt) { rotation_rhs(time, state, dydt); });
+}
+
+}  // namespace
 
 RunPlan oneslope_plan() {
   return {
@@ -12,7 +21,7 @@ RunPlan oneslope_plan() {
       rotation_steps_per_block,
       rotation_block_count,
       rotation_rhs,
-      euler_step_for<rotation_rhs>,
+      model_bound_step<rotation_rhs, euler_step, euler_on_the_rotation>,
   };
 }
 

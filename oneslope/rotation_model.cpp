@@ -2,7 +2,4 @@
 
 #include "harness/exact_arithmetic.hpp"
 
-void rotation_rhs(double, const State& y, State& dydt) {
-  dydt[0] = -y[1];
-  dydt[1] = y[0];
-}
+void rotation_rhs(double t, const State& y, State& dydt) { rotation_slopes(t, y, dydt); }

@@ -42,6 +42,24 @@ TEST(ProgramList, EachEntryIsItsPlansMethodAndModel) {
   EXPECT_EQ(program_list.find("noslope"), nullptr);
 }
 
+// A plan's stepper is bound to its model for speed, but a tool may pair it
+// with another: then it must run that model by its method, not its own
+// model in silence.
+void decaying_rhs(double, const State& y, State& dydt) {
+  dydt[0] = -y[0] / 2;
+  dydt[1] = -y[1] / 4;
+}
+
+TEST(ProgramList, APlansStepperRunsTheModelItIsGiven) {
+  for (const Program* program : program_list) {
+    RunPlan plan = program->plan();
+    plan.rhs = decaying_rhs;
+    RunPlan by_method = plan;
+    by_method.stepper = program->method->step;
+    EXPECT_EQ(states_of(plan), states_of(by_method)) << program->name;
+  }
+}
+
 // Two methods (models) under one id would make a link or a command mean
 // whichever comes first.
 TEST(ProgramList, OneIdAMethodAndAModel) {

@@ -51,7 +51,7 @@ TEST_P(StepStagesOf, EachSlopeWhereItIsTakenAndTheRunsNextState) {
   for (const long n : {0L, 1L, p.steps / 2, p.steps - 1}) {
     SCOPED_TRACE("step " + std::to_string(n));
     StepStages step;
-    ASSERT_TRUE(step_stages(experiment.plan, n, step));
+    ASSERT_TRUE(step_stages(experiment, n, step));
     EXPECT_EQ(step.count, p.method->evaluations);
     // The step starts at the run's state n, and its first slope is taken
     // there.
@@ -73,8 +73,8 @@ TEST_P(StepStagesOf, EachSlopeWhereItIsTakenAndTheRunsNextState) {
                 same_bits(step.next[1], y[n + 1][1]));
   }
   StepStages none;
-  EXPECT_FALSE(step_stages(experiment.plan, p.steps, none));
-  EXPECT_FALSE(step_stages(experiment.plan, -1, none));
+  EXPECT_FALSE(step_stages(experiment, p.steps, none));
+  EXPECT_FALSE(step_stages(experiment, -1, none));
 }
 
 std::string name_of(const ::testing::TestParamInfo<Pairing>& info) {

@@ -202,7 +202,7 @@ int stages(char** argv) {
   errno = 0;
   const long n = std::strtol(argv[3], &end, 10);
   StepStages step;
-  if (end == argv[3] || *end != '\0' || errno != 0 || !step_stages(chosen.plan, n, step))
+  if (end == argv[3] || *end != '\0' || errno != 0 || !step_stages(chosen, n, step))
     return usage("N must be a whole number from 0 to STEPS - 1");
   char a[max_hex_float_text + 1];
   char b[max_hex_float_text + 1];

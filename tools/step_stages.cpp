@@ -4,21 +4,23 @@
 
 namespace {
 
-// A stepper takes a plain function as its right-hand side, so the one it
-// is given here finds the model and the record through these, set for the
-// one observed step alone.
-RightHandSide observed_model = nullptr;
-StepStages* record = nullptr;
+// Each stage the step shows, kept in order.
+class StagesKept final : public StageNotes {
+ public:
+  explicit StagesKept(StepStages& out) : out_(out) {}
+  void slope(double t, const State& y, const State& slope) override {
+    if (out_.count < max_stages) out_.stages[out_.count] = Stage{t, y, slope};
+    ++out_.count;
+  }
 
-void observing_rhs(double t, const State& y, State& dydt) {
-  observed_model(t, y, dydt);
-  if (record->count < max_stages) record->stages[record->count] = Stage{t, y, dydt};
-  ++record->count;
-}
+ private:
+  StepStages& out_;
+};
 
 }  // namespace
 
-bool step_stages(const RunPlan& plan, long n, StepStages& out) {
+bool step_stages(const Experiment& run, long n, StepStages& out) {
+  const RunPlan& plan = run.plan;
   const long steps = static_cast<long>(plan.steps_per_block) * plan.block_count;
   if (n < 0 || n >= steps) return false;
   // The run up to its state n, on the same walk as every run.
@@ -35,11 +37,8 @@ bool step_stages(const RunPlan& plan, long n, StepStages& out) {
   out.t = t;
   out.y = y;
   out.count = 0;
-  observed_model = plan.rhs;
-  record = &out;
-  plan.stepper(t, y, plan.h, observing_rhs);
-  observed_model = nullptr;
-  record = nullptr;
+  StagesKept kept(out);
+  run.method->noted_step(t, y, plan.h, plan.rhs, kept);
   out.next_t = t;
   out.next = y;
   return true;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "harness/run_plan.hpp"
 #include "harness/state.hpp"
+#include "tools/experiment.hpp"
 
-// The stages of one step of a run, as the run's own stepper takes them:
-// the plan's stepper is called once, on the run's state n, with a
-// right-hand side that calls the plan's model and notes where each slope
+// The stages of one step of a run, as the run's own method takes them: the
+// method's step template, instantiated with an observer of its stages
+// (Method::noted_step), takes the run's state n and notes where each slope
 // is evaluated and what it is. Nothing of a stepper is copied, so the
 // stages are exactly those of the programs' arithmetic, and the state the
 // step ends in is the run's state n + 1, bit for bit.
@@ -27,7 +27,6 @@ struct StepStages {
   State next;
 };
 
-// Walks `plan` (all its steps in one block, as an experiment's) to its
-// state n and takes step n observed. False, filling nothing, unless
-// 0 <= n < the plan's steps.
-bool step_stages(const RunPlan& plan, long n, StepStages& out);
+// Walks the run's plan to its state n and takes step n observed. False,
+// filling nothing, unless 0 <= n < the plan's steps.
+bool step_stages(const Experiment& run, long n, StepStages& out);

@@ -1,32 +1,33 @@
 #pragma once
 
-#include "modified_euler_step.hpp"
 #include "harness/exact_arithmetic.hpp"
+#include "harness/multiply_add.hpp"
+#include "harness/stage_observer.hpp"
+#include "modified_euler_step.hpp"
 
-// The step itself, for any model: a function, or a callable the compiler
-// sees through.
-template <class Rhs>
-void modified_euler_step_with(double& t, State& y, double h, Rhs rhs) {
-  State y_start;
-  State f;
-  State f_start;
+// Modified Euler's step, the one source of it: the programs' (double,
+// Unfused, no observer), the table checker's float and fused variants
+// (tools/check/method_forms.hpp) and the corrector's reordered forms, the
+// lab's step view (observing the slope at the start, then the predictor
+// and the slope there) and the typed systems' runs all instantiate it.
+// `rhs` is a function or a callable the compiler sees through,
+// Rhs(t, y, dydt).
+template <class MultiplyAdd = Unfused, class Real, class Rhs, class Observer = NoStages>
+void modified_euler_step_with(Real& t, StateOf<Real>& y, Real h, Rhs rhs, Observer observe = Observer()) {
+  StateOf<Real> y_start;
+  StateOf<Real> f;
+  StateOf<Real> f_start;
   for (std::size_t k = 0; k < N; ++k) y_start[k] = y[k];
   rhs(t, y, f);
+  observe(t, y, f);
+  // The predictor: an Euler step from the start.
   for (std::size_t k = 0; k < N; ++k) {
-    y[k] = h * f[k] + y_start[k];
+    y[k] = MultiplyAdd::multiply_add(h, f[k], y_start[k]);
     f_start[k] = f[k];
   }
   t = t + h;
   rhs(t, y, f);
-  for (std::size_t k = 0; k < N; ++k) y[k] = (h / 2) * (f_start[k] + f[k]) + y_start[k];
-}
-
-// modified_euler_step for a plan whose model is known where the plan is compiled:
-// the step's calls go straight to `model`, and may be inlined. Any other
-// model (a tool may pair the method with another) takes the plain step.
-template <RightHandSide model>
-void modified_euler_step_for(double& t, State& y, double h, RightHandSide rhs) {
-  if (rhs != model) return modified_euler_step(t, y, h, rhs);
-  modified_euler_step_with(t, y, h,
-                           [](double time, const State& state, State& dydt) { model(time, state, dydt); });
+  observe(t, y, f);
+  // The corrector: from the start along the mean of the two slopes.
+  for (std::size_t k = 0; k < N; ++k) y[k] = MultiplyAdd::multiply_add(h / 2, f_start[k] + f[k], y_start[k]);
 }

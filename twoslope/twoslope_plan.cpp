@@ -1,8 +1,18 @@
 #include "twoslope_plan.hpp"
 
+#include "harness/model_bound_step.hpp"
 #include "modified_euler_step_with.hpp"
 #include "oneslope/rotation_model.hpp"
 #include "oneslope/rotation_schedule.hpp"
+
+namespace {
+
+void modified_euler_on_the_rotation(double& t, State& y, double h) {
+  modified_euler_step_with(t, y, h,
+                           [](double time, const State& state, State& dydt) { rotation_rhs(time, state, dydt); });
+}
+
+}  // namespace
 
 RunPlan twoslope_plan() {
   return {
@@ -12,7 +22,7 @@ RunPlan twoslope_plan() {
       rotation_steps_per_block,
       rotation_block_count,
       rotation_rhs,
-      modified_euler_step_for<rotation_rhs>,
+      model_bound_step<rotation_rhs, modified_euler_step, modified_euler_on_the_rotation>,
   };
 }
 

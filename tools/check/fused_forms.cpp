@@ -7,14 +7,18 @@
 
 namespace {
 
+// The policies of harness/multiply_add.hpp as each compiler contracts the
+// programs' source: a * b + c * d fused as fma(a, b, c * d), c * d rounded.
 struct FusedWithinExpressions {
   static double multiply_add(double a, double b, double c) { return fused_multiply_add(a, b, c); }
-  static double multiply_add_across(double a, double b, double c) { return a * b + c; }
+  static double add_products(double a, double b, double c, double d) { return fused_multiply_add(a, b, c * d); }
+  static double add_product_across(double c, double a, double b) { return Unfused::add_product_across(c, a, b); }
 };
 
 struct FusedAcrossStatements {
   static double multiply_add(double a, double b, double c) { return fused_multiply_add(a, b, c); }
-  static double multiply_add_across(double a, double b, double c) { return fused_multiply_add(a, b, c); }
+  static double add_products(double a, double b, double c, double d) { return fused_multiply_add(a, b, c * d); }
+  static double add_product_across(double c, double a, double b) { return fused_multiply_add(a, b, c); }
 };
 
 bool is(const char* id, const char* name) { return std::strcmp(id, name) == 0; }

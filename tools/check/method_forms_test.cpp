@@ -1,7 +1,9 @@
-// The variants' forms of the methods and models, in double and unfused,
-// are the programs' own arithmetic bit for bit, so that each variant
-// differs from the exact run by its one change alone; and every id they
-// are keyed by is one the list knows.
+// The variants' forms of the methods and models instantiate the programs'
+// own templates: in double and Unfused they are the programs' arithmetic
+// bit for bit, so that each variant differs from the exact run by its one
+// change alone; fused, they differ where the source has a multiply-add to
+// fuse, and there alone; in float, they are a float program's arithmetic.
+// And every id they are keyed by is one the list knows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -97,6 +99,41 @@ TEST(Forms, AreKeyedByIdsTheListKnows) {
   EXPECT_FALSE(fused_forms_known("euler", "unknown-model"));
 }
 
+// The fused forms differ from the plain run where a compiler would fuse:
+// Euler's and modified Euler's updates on either model, the oscillator's
+// sums under either contraction (and the two contractions from each other,
+// the product across statements fused by GCC's alone). Runge-Kutta's step
+// and the rotation have nothing to fuse, and no fused form. A fused policy
+// left unfused, or one fusing the wrong product, would pass for the
+// programs' own arithmetic or for the other compiler's.
+TEST(Forms, FusedDifferWhereTheSourceHasAMultiplyAdd) {
+  // The model's own run, its stepper or its model replaced where given.
+  const auto states_with = [](const char* method, const char* model, Stepper stepper, RightHandSide rhs) {
+    const RunPlan own = program_list.first_with_model(model)->plan();
+    Experiment run;
+    EXPECT_EQ(make_experiment(method, model, static_cast<long>(own.steps_per_block) * own.block_count, run), nullptr);
+    if (stepper != nullptr) run.plan.stepper = stepper;
+    if (rhs != nullptr) run.plan.rhs = rhs;
+    return states_of(run.plan);
+  };
+  for (const char* method : {"euler", "modified-euler"}) {
+    for (const char* model : {"rotation", "cubic-oscillator"}) {
+      EXPECT_NE(states_with(method, model, nullptr, nullptr), states_with(method, model, fused_stepper(method), nullptr))
+          << method << " on " << model;
+    }
+  }
+  const RightHandSide across = fused_rhs("cubic-oscillator", Contraction::across_statements);
+  const RightHandSide within = fused_rhs("cubic-oscillator", Contraction::within_expressions);
+  const std::vector<State> plain = states_with("runge-kutta", "cubic-oscillator", nullptr, nullptr);
+  EXPECT_NE(plain, states_with("runge-kutta", "cubic-oscillator", nullptr, across));
+  EXPECT_NE(plain, states_with("runge-kutta", "cubic-oscillator", nullptr, within));
+  EXPECT_NE(states_with("runge-kutta", "cubic-oscillator", nullptr, across),
+            states_with("runge-kutta", "cubic-oscillator", nullptr, within));
+  EXPECT_EQ(fused_stepper("runge-kutta"), nullptr);
+  EXPECT_EQ(fused_rhs("rotation", Contraction::across_statements), nullptr);
+  EXPECT_EQ(fused_rhs("rotation", Contraction::within_expressions), nullptr);
+}
+
 // In float, the step and the first Euler step on the rotation as a float
 // program computes them.
 TEST(Forms, SinglePrecisionIsFloatThroughout) {
@@ -108,6 +145,22 @@ TEST(Forms, SinglePrecisionIsFloatThroughout) {
   single_precision_stepper("euler")(t, y, h, single_precision_rhs("rotation"));
   EXPECT_EQ(t, h);
   EXPECT_EQ(y[1], h * 10000.0f);
+}
+
+// Modified Euler's first step on the rotation in float, written out: the
+// predictor (10000, h*10000), the slope there (-(h*10000), 10000), and the
+// corrector along the mean, each operation rounded to float: Euler's step
+// in its place would leave y0 at 10000.
+TEST(Forms, SinglePrecisionModifiedEulerStepIsAFloatPrograms) {
+  const float h = single_precision_step_rule("rotation")(600);
+  float t = 0;
+  StateOf<float> y = {10000.0f, 0.0f};
+  single_precision_stepper("modified-euler")(t, y, h, single_precision_rhs("rotation"));
+  const float predicted = h * 10000.0f + 0.0f;
+  const float half = h / 2;
+  EXPECT_EQ(t, h);
+  EXPECT_EQ(y[0], half * (-0.0f + -predicted) + 10000.0f);
+  EXPECT_EQ(y[1], half * (10000.0f + 10000.0f) + 0.0f);
 }
 
 }  // namespace

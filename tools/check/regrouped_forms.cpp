@@ -1,6 +1,7 @@
 #include "regrouped_forms.hpp"
 
 #include "runge_kutta_slopes.hpp"
+#include "twoslope/modified_euler_step_with.hpp"
 
 #include <cstring>
 
@@ -14,17 +15,19 @@ double grouped_sum(double y_start, double k1, double k2, double k3, double k4, d
 
 constexpr Stepper grouped_sum_runge_kutta = runge_kutta_with<grouped_sum>;
 
-// The predictor is modified Euler's; `correct` is the corrector.
+// The predictor is the programs' own modified Euler step's, whose two
+// slopes its observer keeps; `correct` is the corrector, in place of the
+// programs'.
 template <void (*correct)(State& y, const State& y_start, const State& f_start, const State& f, double h)>
 void modified_euler_with(double& t, State& y, double h, RightHandSide rhs) {
   const State y_start = y;
-  State f;
-  rhs(t, y, f);
-  for (std::size_t k = 0; k < N; ++k) y[k] = h * f[k] + y_start[k];
-  const State f_start = f;
-  t = t + h;
-  rhs(t, y, f);
-  correct(y, y_start, f_start, f, h);
+  State slopes[2];
+  int taken = 0;
+  modified_euler_step_with(t, y, h, rhs, [&slopes, &taken](double, const State&, const State& slope) {
+    if (taken < 2) slopes[taken] = slope;
+    ++taken;
+  });
+  correct(y, y_start, slopes[0], slopes[1], h);
 }
 
 // Half a step along each slope in turn.

@@ -230,6 +230,13 @@ Verdict check_table(const char* text, std::size_t size, const CheckOptions& opti
         walk_plan(runs[i].experiment.plan, runs[i].layout, full);
         verdict.plot = std::move(full.plot);
       }
+      // The table is every run that prints it, not only the first.
+      for (std::size_t j = i + 1; j < runs.size(); ++j) {
+        FirstDifference other(table);
+        walk_plan(runs[j].experiment.plan, runs[j].layout, other);
+        const Experiment& same = runs[j].experiment;
+        if (other.reproduces()) verdict.also_identical.push_back({same.method, same.model, same.steps});
+      }
       return verdict;
     }
     ranked.push_back({i, first.row, first.units, 0});

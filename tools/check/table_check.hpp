@@ -35,6 +35,16 @@ struct Verdict {
   double h = 0;
   Layout layout = {0, 1, false};
   long runs_fitting = 0;  // the runs the table's rows fit
+  // An identical table: every other run it is too, in the list's order.
+  // Runs of different methods may print the same digits (over a few steps,
+  // or in a few digits); the table is each of them, and the run above is
+  // only the first.
+  struct SameDigits {
+    const Method* method;
+    const Model* model;
+    long steps;
+  };
+  std::vector<SameDigits> also_identical;
   std::uint8_t printing = 0;  // how the rows that agree print the run (column_format.hpp)
 
   // The table.

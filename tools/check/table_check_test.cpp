@@ -38,6 +38,28 @@ Verdict check(const std::string& text, const RunRequest& request = {}) {
   return check_table(text.data(), text.size(), options);
 }
 
+// The program of that name; the tests name programs, never their place in
+// the list.
+const Program& program_named(const char* name) {
+  const Program* program = program_list.find(name);
+  if (program == nullptr) ADD_FAILURE() << "no program " << name;
+  return program != nullptr ? *program : **program_list.begin();
+}
+
+// Whether the verdict names the run of `method` on `model` in `steps`
+// steps, by their ids: as its run, or as one more run that prints the
+// same table.
+bool names_run(const Verdict& verdict, const char* method, const char* model, long steps) {
+  const auto is = [&](const Method* m, const Model* o, long s) {
+    return m != nullptr && o != nullptr && std::strcmp(m->id, method) == 0 && std::strcmp(o->id, model) == 0 &&
+           s == steps;
+  };
+  if (is(verdict.method, verdict.model, verdict.steps)) return true;
+  for (const Verdict::SameDigits& run : verdict.also_identical)
+    if (is(run.method, run.model, run.steps)) return true;
+  return false;
+}
+
 long own_count(const Program& program) {
   const RunPlan plan = program.plan();
   return static_cast<long>(plan.steps_per_block) * plan.block_count;
@@ -69,8 +91,8 @@ TEST_P(KeptOutputs, AreIdenticalToTheProgramsOwnRun) {
   const Program& program = *GetParam().program;
   const Verdict verdict = check(read_file(kept_outputs / program.name / GetParam().file));
   ASSERT_EQ(verdict.outcome, Outcome::identical) << verdict_line(GetParam().file, verdict);
-  EXPECT_EQ(verdict.method, program.method);
-  EXPECT_EQ(verdict.model, program.model);
+  EXPECT_STREQ(verdict.method->id, program.method->id);
+  EXPECT_STREQ(verdict.model->id, program.model->id);
   EXPECT_EQ(verdict.steps, own_count(program));
   EXPECT_NE(verdict_details(verdict).find("assumed from the rows: method, model, steps"), std::string::npos);
 }
@@ -82,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, KeptOutputs, ::testing::ValuesIn(kept_fil
 
 // Named in part or whole, the run is the named one.
 TEST(NamedRuns, AreTakenAsNamed) {
-  const Program& first = **program_list.begin();
+  const Program& first = program_named("oneslope");
   const std::string text = read_file(kept_outputs / first.name / "1.txt");
   RunRequest request;
   request.method = first.method->id;
@@ -156,8 +178,8 @@ TEST_P(Variants, EachOneDiffersAndIsNamedOnItsOwnTable) {
       const Verdict verdict = check(text);
       const std::string said = verdict_line(trial.id, verdict);
       ASSERT_EQ(verdict.outcome, Outcome::differs) << trial.detail << ": " << said;
-      EXPECT_EQ(verdict.method, run.method) << trial.detail << ": " << said;
-      EXPECT_EQ(verdict.model, run.model) << trial.detail << ": " << said;
+      EXPECT_STREQ(verdict.method->id, run.method->id) << trial.detail << ": " << said;
+      EXPECT_STREQ(verdict.model->id, run.model->id) << trial.detail << ": " << said;
       EXPECT_EQ(verdict.steps, run.steps) << trial.detail << ": " << said;
       bool named = false;
       for (const NamedVariant& variant : verdict.reproducing)
@@ -241,15 +263,14 @@ TEST(OtherPrinters, TheExactRunPrintedCorrectlyIsIdentical) {
       const std::string said = verdict_line(printer, verdict);
       ASSERT_EQ(verdict.outcome, Outcome::identical) << kind.method->id << " on " << kind.model->id << ", " << steps
                                                      << " steps: " << said << verdict_details(verdict);
-      EXPECT_EQ(verdict.model, kind.model) << said;
-      EXPECT_EQ(verdict.steps, steps) << said;
+      EXPECT_TRUE(names_run(verdict, kind.method->id, kind.model->id, steps)) << said;
     }
   }
 }
 
 // The note says which rule a table follows where it is not the programs'.
 TEST(OtherPrinters, TheVerdictNamesThePrintingRule) {
-  const Program& first = **program_list.begin();
+  const Program& first = program_named("oneslope");
   Candidate run;
   ASSERT_EQ(make_experiment(first.method->id, first.model->id, own_count(first), run.experiment), nullptr);
   run.layout = {own_count(first), 1, false};
@@ -265,6 +286,34 @@ TEST(OtherPrinters, TheVerdictNamesThePrintingRule) {
                                                first.model->label + ", " + std::to_string(own_count(first)) + " steps" + c.said)
         << (c.format ? c.format : "shortest") << " " << c.digits;
   }
+}
+
+// Runs of two methods that print the same digits: on the oscillator, 400
+// steps of modified Euler and of Runge-Kutta, a row every 100 steps, to one
+// significant digit. The table is both runs, and the verdict names both;
+// a table only one run prints names that one alone.
+TEST(SameDigits, ATableThatTwoRunsPrintNamesBoth) {
+  Candidate modified, runge_kutta;
+  ASSERT_EQ(make_experiment("modified-euler", "cubic-oscillator", 400, modified.experiment), nullptr);
+  ASSERT_EQ(make_experiment("runge-kutta", "cubic-oscillator", 400, runge_kutta.experiment), nullptr);
+  modified.layout = runge_kutta.layout = {400, 100, false};
+  const std::string text = printed_run(runge_kutta, "%.*g", 1);
+  ASSERT_EQ(text, printed_run(modified, "%.*g", 1));
+  const Verdict verdict = check(text);
+  const std::string said = verdict_line("t", verdict);
+  ASSERT_EQ(verdict.outcome, Outcome::identical) << said;
+  EXPECT_TRUE(names_run(verdict, "modified-euler", "cubic-oscillator", 400)) << said;
+  EXPECT_TRUE(names_run(verdict, "runge-kutta", "cubic-oscillator", 400)) << said;
+  for (const char* run : {"modified Euler on the damped cubic oscillator, 400 steps",
+                          "classical Runge-Kutta on the damped cubic oscillator, 400 steps"})
+    EXPECT_NE(said.find(run), std::string::npos) << run << " unnamed: " << said;
+  EXPECT_NE(said.find("; and to the exact run: "), std::string::npos) << said;
+  EXPECT_NE(said.find(": on this model they print the same digits"), std::string::npos) << said;
+  EXPECT_NE(verdict_details(verdict).find("  the same digits: "), std::string::npos) << verdict_details(verdict);
+  const Verdict one = check(printed_run(runge_kutta, "%.*g", 17));
+  ASSERT_EQ(one.outcome, Outcome::identical);
+  EXPECT_TRUE(one.also_identical.empty()) << verdict_line("t", one);
+  EXPECT_EQ(verdict_line("t", one).find("print the same digits"), std::string::npos);
 }
 
 // --- a class's tables -------------------------------------------------------
@@ -500,7 +549,7 @@ std::string with_changed_field(const std::string& text, long row, int column, lo
 }
 
 struct Change {
-  int program;  // index into the list; -1 for its last
+  const char* program;
   const char* file;
   long row;  // -1 for the last
   int column;
@@ -508,24 +557,24 @@ struct Change {
 };
 
 const Change changes[] = {
-    {0, "1.txt", 12, 1, 3},       {0, "console.txt", 5, 2, -1},  {-1, "1.txt", 1, 2, 1000},
-    {-1, "states.txt", 7, 0, 1},  {-1, "states.txt", -1, 1, -2}, {1, "1.txt", -1, 1, -2},
-    {1, "console.txt", -1, 0, 1},
+    {"oneslope", "1.txt", 12, 1, 3},        {"oneslope", "console.txt", 5, 2, -1},
+    {"fourslope", "1.txt", 1, 2, 1000},     {"fourslope", "states.txt", 7, 0, 1},
+    {"fourslope", "states.txt", -1, 1, -2}, {"twoslope", "1.txt", -1, 1, -2},
+    {"twoslope", "console.txt", -1, 0, 1},
 };
 
 class ChangedField : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ChangedField, IsFoundAtItsRowWithItsSize) {
   const Change& change = GetParam();
-  const long index = change.program < 0 ? static_cast<long>(program_list.size()) - 1 : change.program;
-  const Program& program = *program_list.begin()[index];
+  const Program& program = program_named(change.program);
   const std::string kept = read_file(kept_outputs / program.name / change.file);
   const long rows = std::string(change.file) == "console.txt" ? 21 : own_count(program) + 1;
   const long row = change.row < 0 ? rows - 1 : change.row;
   const Verdict verdict = check(with_changed_field(kept, row, change.column, change.delta));
   const std::string said = verdict_line(change.file, verdict);
   ASSERT_EQ(verdict.outcome, Outcome::differs) << said;
-  EXPECT_EQ(verdict.method, program.method) << said;
+  EXPECT_STREQ(verdict.method->id, program.method->id) << said;
   EXPECT_EQ(verdict.steps, own_count(program)) << said;
   EXPECT_EQ(verdict.first_row, row) << said;
   EXPECT_EQ(verdict.rows_differing, 1) << said;
@@ -538,7 +587,7 @@ TEST_P(ChangedField, IsFoundAtItsRowWithItsSize) {
 
 std::string change_name(const ::testing::TestParamInfo<Change>& info) {
   const Change& c = info.param;
-  return name_of(std::string(c.program < 0 ? "last" : "program" + std::to_string(c.program)) + "_" + c.file +
+  return name_of(std::string(c.program) + "_" + c.file +
                  "_row" + (c.row < 0 ? "last" : std::to_string(c.row)) + "_column" + std::to_string(c.column));
 }
 
@@ -548,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangedField, ::testing::ValuesIn(changes), chan
 // every 2): that run is then nearer in the row where both part from the
 // table, by 348 units of y0 against 80870, yet differs in 200 rows; the
 // table must stay Runge-Kutta's with one row changed.
-INSTANTIATE_TEST_SUITE_P(OntoAnotherRun, ChangedField, ::testing::Values(Change{-1, "1.txt", 1, 2, -80870}),
+INSTANTIATE_TEST_SUITE_P(OntoAnotherRun, ChangedField, ::testing::Values(Change{"fourslope", "1.txt", 1, 2, -80870}),
                          change_name);
 
 }  // namespace

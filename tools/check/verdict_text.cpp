@@ -32,8 +32,23 @@ std::string plural(long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string run_name(const Verdict& v) {
-  return v.method->label + std::string(" on the ") + v.model->label + ", " + plural(v.steps, "step", "steps");
+std::string run_name(const Method& method, const Model& model, long steps) {
+  return method.label + std::string(" on the ") + model.label + ", " + plural(steps, "step", "steps");
+}
+
+std::string run_name(const Verdict& v) { return run_name(*v.method, *v.model, v.steps); }
+
+// "; and to the exact run: modified Euler on the rotation, 1 step: on this
+// model they print the same digits", or "" for a table that is one run's.
+std::string also_identical_text(const Verdict& v) {
+  if (v.also_identical.empty()) return "";
+  std::string text;
+  bool one_model = true;
+  for (const Verdict::SameDigits& run : v.also_identical) {
+    text += "; and to the exact run: " + run_name(*run.method, *run.model, run.steps);
+    one_model = one_model && run.model == v.model;
+  }
+  return text + (one_model ? ": on this model they print the same digits" : ": they print the same digits");
 }
 
 bool all_hexadecimal(const Verdict& v) {
@@ -165,7 +180,8 @@ std::string verdict_line(const std::string& name, const Verdict& v) {
              v.problem.what;
     case Outcome::identical: {
       const std::string printing = printing_text(v);
-      return name + ": identical to the exact run: " + run_name(v) + (printing.empty() ? "" : ", " + printing);
+      return name + ": identical to the exact run: " + run_name(v) + (printing.empty() ? "" : ", " + printing) +
+             also_identical_text(v);
     }
     default:
       break;
@@ -201,6 +217,10 @@ std::string verdict_details(const Verdict& v) {
                      (v.model_only ? std::string("the model's own program's run, no method blamed")
                                    : assumed_text(v)) +
                      "\n";
+  for (const Verdict::SameDigits& run : v.also_identical) {
+    text += "  the same digits: " + std::string(run.method->label) + " (" + run.method->id + ") on the " +
+            run.model->label + " (" + run.model->id + "), " + plural(run.steps, "step", "steps") + "\n";
+  }
   text += "  table: " + std::to_string(v.rows) + " rows, " +
           (v.layout.stride == 1 ? std::string("a row a step")
                                 : "a row every " + std::to_string(v.layout.stride) + " steps") +
@@ -268,7 +288,14 @@ std::string csv_row(const std::string& name, const Verdict& v) {
   row += std::string(v.outcome == Outcome::identical ? "identical" : "differs") + "," +
          (v.model_only ? "" : v.method->id) + "," +
          v.model->id + "," + std::to_string(v.steps) + ",";
-  if (v.outcome == Outcome::identical) return row + ",0,0,exact,\n";
+  if (v.outcome == Outcome::identical) {
+    // The other runs it is, as METHOD/MODEL/STEPS, in the reason's place.
+    std::string same;
+    for (const Verdict::SameDigits& run : v.also_identical)
+      same += (same.empty() ? "the same digits as " : ";") + std::string(run.method->id) + "/" + run.model->id +
+              "/" + std::to_string(run.steps);
+    return row + ",0,0,exact," + csv_field(same) + "\n";
+  }
   if (v.run_rows != 0) {
     const long apart = v.rows > v.run_rows ? v.rows - v.run_rows : v.run_rows - v.rows;
     return row + std::to_string(v.matching_rows) + "," + std::to_string(apart) + ",," +

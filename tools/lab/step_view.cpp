@@ -142,7 +142,7 @@ bool write_step_view(const char* query_text, const char* n_text, PlotSize size, 
       return false;
     }
     static StepStages step;
-    step_stages(experiment.plan, n, step);
+    step_stages(experiment, n, step);
     // The exact state n + 1 where the solution is known exactly (the
     // circle), at the exact time (n + 1) h.
     DoubleDouble exact[N];
