@@ -8,6 +8,7 @@
 
 #include "binary64.hpp"
 #include "decimal17.hpp"
+#include "place_rounding.hpp"
 #include "powers.hpp"
 #include "wide_product.hpp"
 
@@ -140,14 +141,6 @@ char* put_integer_backward(char* end, std::uint64_t value) {
 char* put_zeros(char* out, int count) {
   std::memset(out, '0', static_cast<std::size_t>(count));
   return out + count;
-}
-
-// value / 10^n, rounded half away from zero (value is not negative), for
-// n from 0 to 17.
-std::uint64_t round_off_digits(std::uint64_t value, int n) {
-  if (n == 0) return value;
-  const std::uint64_t unit = pow10(n);
-  return (value + unit / 2) / unit;
 }
 
 // Infinities and NaN never occur in the programs' tables; they get the
@@ -317,12 +310,7 @@ NUMBER_FORMAT_SLOW_PATH char* format_file_slowly(double magnitude, char* end) {
   const Decimal17 decimal = to_decimal17(magnitude);
   // The 17 digits end at the place 10^(exponent - 16); the text ends at 10^-d.
   const int surplus = Decimal17::digits - 1 - file_decimals - decimal.exponent;
-  if (surplus >= 0) {
-    // Beyond 17 dropped digits the value lies below 10^-(d + 1): it rounds
-    // to zero.
-    return put_file_units(end,
-                          surplus > Decimal17::digits ? 0 : round_off_digits(decimal.significand, surplus));
-  }
+  if (surplus >= 0) return put_file_units(end, round_at_place(decimal, -file_decimals).digits);
   // Places after the 17th digit are zeros; the point goes in before the
   // last d. Written forwards, then moved into place.
   char text[max_file_text];
@@ -426,15 +414,8 @@ bool console_digits_fast(std::uint64_t magnitude_bits, Rounded& rounded) {
 
 // The digits rule's way, for every finite magnitude.
 NUMBER_FORMAT_SLOW_PATH Rounded console_digits_slowly(double magnitude) {
-  const Decimal17 decimal = to_decimal17(magnitude);
-  auto digits = static_cast<std::uint32_t>(
-      round_off_digits(decimal.significand, Decimal17::digits - console_precision));
-  int exponent = decimal.exponent;
-  if (digits == pow10(console_precision)) {
-    digits /= 10;
-    ++exponent;
-  }
-  return {digits, exponent};
+  const PlacedDigits rounded = round_to_significant(to_decimal17(magnitude), console_precision);
+  return {static_cast<std::uint32_t>(rounded.digits), rounded.place + console_precision - 1};
 }
 
 // The layouts of the rounded digits, written over blanks: the digits with

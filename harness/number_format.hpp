@@ -5,8 +5,9 @@
 
 // The two texts of a double. Both start from its first 17 significant digits
 // rounded half away from zero (decimal17.hpp), round those half away from
-// zero once more at the last printed place, and never print a sign for a
-// negative zero.
+// zero once more at the last printed place (place_rounding.hpp), and never
+// print a sign for a negative zero. The rows they stand in are
+// row_format.hpp's.
 
 // The file's digits after the point, and the console's significant digits.
 constexpr int file_decimals = 6;

@@ -1,12 +1,11 @@
 #include "result_streams.hpp"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 #include "line_end.hpp"
-#include "number_format.hpp"
 #include "platform.hpp"
+#include "row_format.hpp"
 #include "stop_request.hpp"
 
 namespace {
@@ -15,85 +14,53 @@ constexpr const char* file_name = "1.txt";
 constexpr const char* cut_row_note = "1.txt ends in a cut row";
 constexpr const char* older_text_note = "the older text follows the first row";
 
-constexpr std::size_t width = ResultStreams::width;
-constexpr std::size_t row_width = (1 + N) * width;
 // Every number's text, padded or not, reaches the system in one piece.
-static_assert(max_number_text + width <= OutputChannel::capacity, "a field fits the channel's buffer");
-static_assert(max_console_text <= width, "every console text fits its field");
-
-// 10^n, exactly, for n <= 22.
-constexpr double power_of_ten(int n) { return n == 0 ? 1.0 : 10.0 * power_of_ten(n - 1); }
-// The file texts of smaller magnitudes fit a field: a sign, up to
-// width - 2 - file_decimals integer digits (a value just below the bound
-// may round up to the bound itself), the point and the decimals.
-constexpr double fits_file_field = power_of_ten(static_cast<int>(width) - 3 - file_decimals);
-static_assert(width >= 3 + file_decimals, "a field holds a sign, a digit, the point and the decimals");
-
-// A field apart, where its row cannot be written in place (below), is one
-// copy of fixed size: the text stands next to a run of blanks as wide as
-// the field, after it when left-adjusted, before it when right-adjusted.
-void put_left_adjusted(OutputChannel& out, double value) {
-  char field[width];
-  std::memset(field, ' ', width);
-  format_general(value, field);
-  out.put(field, width);
-}
-
-// Returns the field's length.
-std::size_t put_right_adjusted(OutputChannel& out, double value) {
-  char field[width + max_file_text];
-  char* const end = field + sizeof field;
-  std::memset(end - width, ' ', width);
-  const char* start = format_fixed_ending_at(value, end);
-  const auto length = static_cast<std::size_t>(end - start);
-  // Two calls, so that the usual one copies a constant width.
-  if (length >= width) {
-    out.put(start, length);
-    return length;
-  }
-  out.put(end - width, width);
-  return width;
-}
+static_assert(max_file_field <= OutputChannel::capacity, "a field fits the channel's buffer");
+static_assert(row_width <= OutputChannel::capacity, "a console row fits the channel's buffer");
 
 // A row's fields are written in place in the channel's buffer where they
 // fit, which is always on the console and for every row of the programs'
-// files: blanks, and the texts over them, with no copy.
+// files: blanks, and the texts over them, with no copy. Elsewhere a console
+// row is one copy of fixed size, and a file row a copy a field.
 void put_console_fields(OutputChannel& out, double t, const State& y) {
   if (char* row = out.room(row_width)) {
-    std::memset(row, ' ', row_width);
-    format_general(t, row);
-    for (std::size_t k = 0; k < N; ++k) format_general(y[k], row + (k + 1) * width);
+    put_console_row(row, t, y);
     out.wrote(row_width);
     return;
   }
-  put_left_adjusted(out, t);
-  for (double component : y) put_left_adjusted(out, component);
+  char row[row_width];
+  put_console_row(row, t, y);
+  out.put(row, row_width);
+}
+
+// Returns the field's length.
+std::size_t put_file_field(OutputChannel& out, double value) {
+  char field[max_file_field];
+  char* const end = field + sizeof field;
+  const char* start = put_file_field_ending_at(end, value);
+  const auto length = static_cast<std::size_t>(end - start);
+  // Two calls, so that the usual one copies a constant width.
+  if (length > row_field_width) {
+    out.put(start, length);
+    return length;
+  }
+  out.put(end - row_field_width, row_field_width);
+  return row_field_width;
 }
 
 // The row and its line's end; returns the fields' length.
 std::size_t put_file_line(OutputChannel& out, double t, const State& y) {
-  bool fit = std::fabs(t) < fits_file_field;
-  for (double component : y) fit = fit && std::fabs(component) < fits_file_field;
-  char* row = fit ? out.room(row_width + platform::line_end.length) : nullptr;
+  char* row = file_row_fits(t, y) ? out.room(row_width + platform::line_end.length) : nullptr;
   if (row != nullptr) {
-    std::memset(row, ' ', row_width);
-    format_fixed_ending_at(t, row + width);
-    for (std::size_t k = 0; k < N; ++k) format_fixed_ending_at(y[k], row + (k + 2) * width);
+    put_fitting_file_row(row, t, y);
     std::memcpy(row + row_width, platform::line_end.bytes, platform::line_end.length);
     out.wrote_line(row_width + platform::line_end.length);
     return row_width;
   }
-  std::size_t length = put_right_adjusted(out, t);
-  for (double component : y) length += put_right_adjusted(out, component);
+  std::size_t length = put_file_field(out, t);
+  for (double component : y) length += put_file_field(out, component);
   out.end_line();
   return length;
-}
-
-void put_label(OutputChannel& out, const char* label) {
-  char field[width];
-  std::memset(field, ' ', width);
-  std::memcpy(field, label, std::strlen(label));
-  out.put(field, width);
 }
 
 }  // namespace
@@ -123,7 +90,9 @@ void ResultStreams::write_banner(const char* text) {
 }
 
 void ResultStreams::write_header() {
-  for (const char* label : {"t", "y0", "y1"}) put_label(console_, label);
+  char row[row_width];
+  put_header_row(row);
+  console_.put(row, row_width);
   console_.end_line();
   platform::end_if_asked_to_stop();
 }

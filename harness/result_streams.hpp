@@ -18,8 +18,6 @@
 // on either stream; a stream whose reader stopped reading is not waited for.
 class ResultStreams {
  public:
-  static constexpr int width = 20;
-
   // Creates or opens "1.txt" in the working directory; an older file there
   // stays as it was until the first row replaces it. Messages on
   // stderr are signed with the program's name as it was started (argv[0]).
@@ -32,9 +30,10 @@ class ResultStreams {
   void write_banner(const char* text);
   // Console: the labels "t", "y0", "y1".
   void write_header();
-  // Console: general notation, 9 significant digits, left-adjusted fields.
+  // Console: general notation, 9 significant digits, left-adjusted fields
+  // (row_format.hpp).
   void write_console_row(double t, const State& y);
-  // File: fixed notation, 6 decimals, right-adjusted fields.
+  // File: fixed notation, 6 decimals, right-adjusted fields (row_format.hpp).
   void write_file_row(double t, const State& y);
   // Closes the file; true when both streams took everything asked of them.
   // Later calls do nothing and return the same answer.

@@ -8,6 +8,7 @@
 #include "decimal_rounding.hpp"
 #include "exact_decimal.hpp"
 #include "harness/decimal17.hpp"
+#include "harness/place_rounding.hpp"
 #include "harness/powers.hpp"
 #include "tools/hex_float.hpp"
 
@@ -76,12 +77,8 @@ bool same_as_printed(double value, const Field& field, const ColumnFormat& forma
       std::isfinite(value)) {
     // The usual case, "1.txt" and its kind: both as whole units of the
     // last place, neither normalised.
-    const Decimal17 decimal = to_decimal17(value);
-    const long dropped = -static_cast<long>(format.digits) - (decimal.exponent - (Decimal17::digits - 1));
-    if (dropped > 0 && dropped <= Decimal17::digits) {
-      const std::uint64_t units = (decimal.significand + powers_of_10.value[dropped] / 2) / powers_of_10.value[dropped];
-      return units == field.digits && (value < 0) == field.is(Field::negative);
-    }
+    const PlacedDigits units = round_at_place(to_decimal17(value), field.place);
+    if (units.place == field.place) return units.digits == field.digits && (value < 0) == field.is(Field::negative);
   }
   return match_field(value, field, format).same;
 }

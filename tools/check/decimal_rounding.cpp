@@ -6,14 +6,10 @@
 #include <cstring>
 
 #include "harness/decimal17.hpp"
+#include "harness/place_rounding.hpp"
 #include "harness/powers.hpp"
 
 namespace {
-
-// significand / 10^n rounded half away from zero, n from 1 to 17.
-std::uint64_t round_off(std::uint64_t significand, int n) {
-  return (significand + powers_of_10.value[n] / 2) / powers_of_10.value[n];
-}
 
 constexpr DecimalValue not_finite = {0, 0, false, false};
 
@@ -36,13 +32,8 @@ int leading_exponent(std::uint64_t digits, int exponent) {
 
 DecimalValue round_at_place(double value, int place) {
   if (!std::isfinite(value)) return not_finite;
-  const Decimal17 decimal = to_decimal17(value);
-  const bool negative = value < 0;
-  // The 17 digits end at 10^(exponent - 16); `dropped` of them go.
-  const long dropped = static_cast<long>(place) - (decimal.exponent - (Decimal17::digits - 1));
-  if (dropped <= 0) return normalised(decimal.significand, decimal.exponent - (Decimal17::digits - 1), negative);
-  if (dropped > Decimal17::digits) return normalised(0, 0, negative);
-  return normalised(round_off(decimal.significand, static_cast<int>(dropped)), place, negative);
+  const PlacedDigits rounded = round_at_place(to_decimal17(value), place);
+  return normalised(rounded.digits, rounded.place, value < 0);
 }
 
 DecimalValue round_to_significant(double value, int significant, int* last_place) {
@@ -53,19 +44,12 @@ DecimalValue round_to_significant(double value, int significant, int* last_place
     if (last_place) *last_place = 1 - significant;
     return normalised(0, 0, negative);
   }
-  int exponent = decimal.exponent;
-  std::uint64_t digits = decimal.significand;
-  int place = exponent - (Decimal17::digits - 1);
-  if (significant < Decimal17::digits) {
-    digits = round_off(digits, Decimal17::digits - significant);
-    if (digits == powers_of_10.value[significant]) {
-      digits /= 10;
-      ++exponent;
-    }
-    place = exponent - (significant - 1);
-  }
-  if (last_place) *last_place = exponent - (significant - 1);
-  return normalised(digits, place, negative);
+  const PlacedDigits rounded = round_to_significant(decimal, significant);
+  // Beyond 17 digits the rest are zeros: the last place printed lies below
+  // the last digit held.
+  const int kept = significant < Decimal17::digits ? significant : Decimal17::digits;
+  if (last_place) *last_place = rounded.place + kept - 1 - (significant - 1);
+  return normalised(rounded.digits, rounded.place, negative);
 }
 
 double nearest_double(const DecimalValue& value) {

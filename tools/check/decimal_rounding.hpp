@@ -6,7 +6,8 @@
 // A double as a table prints it at any number of digits, by the one rule of
 // the programs' formats (harness/number_format.hpp): the first 17
 // significant digits rounded half away from zero (harness/decimal17.hpp),
-// then half away from zero at the last printed place. The programs print 9
+// then half away from zero at the last printed place
+// (harness/place_rounding.hpp). The programs print 9
 // significant digits or 6 decimals; a learner's table may print any.
 
 // digits * 10^exponent, with `negative` as a table prints the sign: a

@@ -1,9 +1,6 @@
 #include "table_forms.hpp"
 
-#include <cstring>
-
-#include "harness/number_format.hpp"
-#include "harness/result_streams.hpp"
+#include "harness/row_format.hpp"
 #include "tools/state_text.hpp"
 
 namespace {
@@ -18,12 +15,8 @@ class Writer final : public RowSink {
     } else if (form_ == TableForm::states) {
       text.append(line, format_hex_state(t, y, line));
     } else {
-      for (double value : {t, y[0], y[1]}) {
-        char number[max_number_text];
-        const std::size_t length = format_general(value, number);
-        text.append(number, length);
-        if (length < ResultStreams::width) text.append(ResultStreams::width - length, ' ');
-      }
+      put_console_row(line, t, y);
+      text.append(line, row_width);
       text += '\n';
     }
     return true;
@@ -40,10 +33,9 @@ std::string table_text(TableForm form, const std::function<void(RowSink&)>& walk
   Writer writer(form);
   if (form == TableForm::console) {
     writer.text = std::string(banner) + "\n\n";
-    for (const char* label : {"t", "y0", "y1"}) {
-      writer.text += label;
-      writer.text.append(ResultStreams::width - std::strlen(label), ' ');
-    }
+    char header[row_width];
+    put_header_row(header);
+    writer.text.append(header, row_width);
     writer.text += '\n';
   }
   walk(writer);

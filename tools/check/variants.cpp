@@ -7,6 +7,7 @@
 #include "decimal_rounding.hpp"
 #include "fused_forms.hpp"
 #include "harness/decimal17.hpp"
+#include "harness/place_rounding.hpp"
 #include "regrouped_forms.hpp"
 #include "single_precision_forms.hpp"
 #include "textbook_forms.hpp"
@@ -35,16 +36,11 @@ std::vector<std::string> pi_texts() {
   const char* const digits = "3.141592653589793238";
   std::vector<std::string> texts;
   for (int decimals = 2; decimals <= 15; ++decimals) {
-    const std::string cut(digits, static_cast<std::size_t>(2 + decimals));
-    // The next digit decides the rounding, carried through any nines.
-    std::string rounded = cut;
-    if (digits[2 + decimals] >= '5') {
-      std::size_t i = rounded.size() - 1;
-      for (; rounded[i] == '9'; --i) rounded[i] = '0';
-      ++rounded[i];
-    }
-    texts.push_back(rounded);
-    if (rounded != cut) texts.push_back(cut);
+    char rounded[max_rounded_text], cut[max_rounded_text];
+    round_at(digits, decimals, rounded);
+    round_at(digits, decimals, cut, Rounding::toward_zero);
+    texts.emplace_back(rounded);
+    if (std::strcmp(rounded, cut) != 0) texts.emplace_back(cut);
   }
   return texts;
 }
@@ -56,10 +52,8 @@ double rotation_step_from(double pi, long steps) { return (2 * pi) / static_cast
 // significant digits.
 DecimalValue shortened_step(double h, int digits, bool cut) {
   if (!cut) return round_to_significant(h, digits);
-  const Decimal17 decimal = to_decimal17(h);
-  std::uint64_t kept = decimal.significand;
-  for (int i = digits; i < Decimal17::digits; ++i) kept /= 10;
-  return normalised(kept, decimal.exponent - (digits - 1), false);
+  const PlacedDigits kept = round_to_significant(to_decimal17(h), digits, Rounding::toward_zero);
+  return normalised(kept.digits, kept.place, false);
 }
 
 std::string decimal_text(const DecimalValue& value) {

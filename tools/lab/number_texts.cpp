@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "harness/decimal17.hpp"
+#include "harness/place_rounding.hpp"
 
 namespace {
 
@@ -32,29 +33,22 @@ Digits digits_of(double value) {
 
 bool is_zero(const Digits& digits) { return digits.d[0] == '0'; }
 
-// Keeps the first `keep` digits (0 <= keep <= 17), rounding half away from
-// zero at the first one dropped; a carry out of the first digit makes it
-// 1 at the next power of ten.
-void round_to(Digits& digits, int keep) {
-  if (keep >= digits.count) return;
-  const bool up = digits.d[keep] >= '5';
-  digits.count = keep;
-  if (!up) {
-    if (keep == 0) digits.d[0] = '0', digits.count = 1, digits.exponent = 0;
-    return;
-  }
-  int i = keep - 1;
-  while (i >= 0 && digits.d[i] == '9') digits.d[i--] = '0';
-  if (i >= 0) {
-    digits.d[i] = static_cast<char>(digits.d[i] + 1);
-    return;
-  }
-  // 9.99... became 10.0...: one digit 1 at the next power of ten, the
-  // zeros after it stand for the rest.
-  digits.d[0] = '1';
-  for (int k = 1; k < keep; ++k) digits.d[k] = '0';
-  if (keep == 0) digits.count = 1;
-  digits.exponent = digits.exponent + 1;
+// The digits a rounding kept (place_rounding.hpp) in the form above; a
+// zero as the one digit 0.
+Digits placed(const PlacedDigits& rounded, bool negative) {
+  Digits digits{};
+  digits.negative = negative;
+  std::uint64_t rest = rounded.digits;
+  char reversed[Decimal17::digits + 1];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  for (int i = 0; i < count; ++i) digits.d[i] = reversed[count - 1 - i];
+  digits.count = count;
+  digits.exponent = rounded.digits == 0 ? 0 : rounded.place + count - 1;
+  return digits;
 }
 
 char digit_at(const Digits& digits, int i) { return i >= 0 && i < digits.count ? digits.d[i] : '0'; }
@@ -80,8 +74,8 @@ std::size_t write_fixed(const Digits& digits, int decimals, bool keep_sign, char
 
 std::size_t format_scientific(double value, int significant, char* out, int exponent_digits) {
   if (!std::isfinite(value)) return special(value, out);
-  Digits digits = digits_of(value);
-  round_to(digits, significant);
+  const Digits digits =
+      placed(round_to_significant(to_decimal17(value), significant), std::signbit(value) && value != 0);
   char* p = out;
   if (digits.negative && !is_zero(digits)) *p++ = '-';
   *p++ = digit_at(digits, 0);
@@ -100,18 +94,10 @@ std::size_t format_scientific(double value, int significant, char* out, int expo
 std::size_t format_decimals(double value, int decimals, char* out) {
   if (!std::isfinite(value)) return special(value, out);
   if (std::fabs(value) >= 1e20) return format_scientific(value, Decimal17::digits, out);
-  Digits digits = digits_of(value);
-  const bool zero = is_zero(digits);
-  const int keep = digits.exponent + 1 + decimals;
-  if (keep < 0) {
-    digits.d[0] = '0';
-    digits.count = 1;
-    digits.exponent = 0;
-  } else {
-    round_to(digits, keep);
-  }
+  const Digits digits =
+      placed(round_at_place(to_decimal17(value), -decimals), std::signbit(value) && value != 0);
   // A negative value that rounds to zero keeps its sign; a zero has none.
-  return write_fixed(digits, decimals, !zero, out);
+  return write_fixed(digits, decimals, value != 0, out);
 }
 
 std::size_t format_all_digits(double value, char* out) {

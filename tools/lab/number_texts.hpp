@@ -5,7 +5,7 @@
 // The lab's texts of a double, made as the programs' formats make theirs:
 // the first 17 significant digits of the exact binary value rounded half
 // away from zero (harness/decimal17.hpp), then rounded half away from zero
-// once more at the last printed place. The same text on every host, with
+// once more at the last printed place (harness/place_rounding.hpp). The same text on every host, with
 // no C library's printf in between. A negative zero has no sign; infinities
 // and NaN are "inf", "-inf" and "nan". Each writes at most max_number_text
 // characters to out and returns how many.

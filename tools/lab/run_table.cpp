@@ -3,18 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "harness/number_format.hpp"
-#include "harness/result_streams.hpp"
+#include "harness/row_format.hpp"
 #include "number_texts.hpp"
 
 namespace {
 
 constexpr int error_width = 12;
-
-void console_field(TextBuffer& text, double value) {
-  char field[max_number_text];
-  text.append_field(field, format_general(value, field), ResultStreams::width);
-}
 
 // The errors' exponents in three digits, as the states' beside them:
 // 1.967e-007 next to 1.96747779e-007, never e-07 in one column and e-007
@@ -28,7 +22,9 @@ void error_field(TextBuffer& text, double value) {
 
 void run_table(const LabRun& run, const StatePicks& picks, double h, const Truth& truth, TextBuffer& text) {
   const bool errors = truth.kind != TruthKind::none;
-  for (const char* label : {"t", "y0", "y1"}) text.append_field(label, std::strlen(label), ResultStreams::width);
+  char row[row_width];
+  put_header_row(row);
+  text.append(row, row_width);
   if (errors) {
     for (const char* label : {"error y0", "error y1", "|error|"})
       text.append_field(label, std::strlen(label), -error_width);
@@ -36,9 +32,8 @@ void run_table(const LabRun& run, const StatePicks& picks, double h, const Truth
   text.append("\n");
   for (int i = 0; i < picks.row_count; ++i) {
     const LabState& state = run.rows[i];
-    console_field(text, state.t);
-    console_field(text, state.y[0]);
-    console_field(text, state.y[1]);
+    put_console_row(row, state.t, state.y);
+    text.append(row, row_width);
     DoubleDouble exact[N];
     if (errors && truth_at(truth, exact_time(state.n, h), exact)) {
       error_field(text, difference(state.y[0], exact[0]));
