@@ -3,113 +3,51 @@
 #include <cmath>
 
 #include "double_double_functions.hpp"
+#include "program_evaluation.hpp"
 
 namespace {
 
-// x ^ n by repeated multiplication from the left, as the binary64 program.
-DoubleDouble integer_power(const DoubleDouble& x, std::int32_t n) {
-  if (n == 0) return double_double(1.0);
-  const std::int32_t count = n < 0 ? -n : n;
-  DoubleDouble product = x;
-  for (std::int32_t i = 1; i < count; ++i) product = product * x;
-  return n < 0 ? precise::divide(double_double(1.0), product) : product;
-}
-
-DoubleDouble function_of(Op op, const DoubleDouble& x) {
-  switch (op) {
-    case Op::sin:
-      return precise::sine(x);
-    case Op::cos:
-      return precise::cosine(x);
-    case Op::tan:
-      return precise::tangent(x);
-    case Op::exp:
-      return precise::exponential(x);
-    case Op::log:
-      return precise::natural_log(x);
-    case Op::atan:
-      return precise::arc_tangent(x);
-    default:
-      return precise::hyperbolic_tangent(x);
+// The reference's arithmetic: double-double throughout, each literal and
+// parameter with its rest beyond its double.
+struct DoubleDoubleArithmetic {
+  using Number = DoubleDouble;
+  static DoubleDouble constant(const SystemProgram& program, int i) {
+    return exact_sum(program.constants[i], program.constant_rests[i]);
   }
-}
+  static DoubleDouble parameter(const SystemProgram& program, int i) {
+    return exact_sum(program.parameters[i], program.parameter_rests[i]);
+  }
+  static DoubleDouble one() { return double_double(1.0); }
+  static DoubleDouble divide(const DoubleDouble& a, const DoubleDouble& b) { return precise::divide(a, b); }
+  static DoubleDouble real_power(const DoubleDouble& x, const DoubleDouble& y) { return precise::real_power(x, y); }
+  static DoubleDouble square_root(const DoubleDouble& x) { return precise::square_root(x); }
+  static DoubleDouble absolute(const DoubleDouble& x) { return x.hi < 0.0 ? -x : x; }
+  static bool less(const DoubleDouble& a, const DoubleDouble& b) { return precise::less(a, b); }
+  static DoubleDouble function(Op op, const DoubleDouble& x) {
+    switch (op) {
+      case Op::sin:
+        return precise::sine(x);
+      case Op::cos:
+        return precise::cosine(x);
+      case Op::tan:
+        return precise::tangent(x);
+      case Op::exp:
+        return precise::exponential(x);
+      case Op::log:
+        return precise::natural_log(x);
+      case Op::atan:
+        return precise::arc_tangent(x);
+      default:
+        return precise::hyperbolic_tangent(x);
+    }
+  }
+};
 
 }  // namespace
 
 DoubleDouble evaluate_double_double(const SystemProgram& program, int begin, int end, const DoubleDouble& t,
                                     const DoubleDouble (&y)[N]) {
-  DoubleDouble stack[SystemProgram::max_stack];
-  int top = 0;  // values on the stack
-  for (int i = begin; i < end; ++i) {
-    const Instruction& in = program.code[i];
-    switch (in.op) {
-      case Op::constant:
-        stack[top++] = exact_sum(program.constants[in.operand], program.constant_rests[in.operand]);
-        break;
-      case Op::parameter:
-        stack[top++] = exact_sum(program.parameters[in.operand], program.parameter_rests[in.operand]);
-        break;
-      case Op::time:
-        stack[top++] = t;
-        break;
-      case Op::y0:
-        stack[top++] = y[0];
-        break;
-      case Op::y1:
-        stack[top++] = y[1];
-        break;
-      case Op::add:
-        --top;
-        stack[top - 1] = stack[top - 1] + stack[top];
-        break;
-      case Op::subtract:
-        --top;
-        stack[top - 1] = stack[top - 1] - stack[top];
-        break;
-      case Op::multiply:
-        --top;
-        stack[top - 1] = stack[top - 1] * stack[top];
-        break;
-      case Op::divide:
-        --top;
-        stack[top - 1] = precise::divide(stack[top - 1], stack[top]);
-        break;
-      case Op::negate:
-        stack[top - 1] = -stack[top - 1];
-        break;
-      case Op::integer_power:
-        stack[top - 1] = integer_power(stack[top - 1], in.operand);
-        break;
-      case Op::real_power:
-        --top;
-        stack[top - 1] = precise::real_power(stack[top - 1], stack[top]);
-        break;
-      case Op::sqrt:
-        stack[top - 1] = precise::square_root(stack[top - 1]);
-        break;
-      case Op::abs:
-        if (stack[top - 1].hi < 0.0) stack[top - 1] = -stack[top - 1];
-        break;
-      case Op::min:
-        --top;
-        if (precise::less(stack[top], stack[top - 1])) stack[top - 1] = stack[top];
-        break;
-      case Op::max:
-        --top;
-        if (precise::less(stack[top - 1], stack[top])) stack[top - 1] = stack[top];
-        break;
-      case Op::sin:
-      case Op::cos:
-      case Op::tan:
-      case Op::exp:
-      case Op::log:
-      case Op::atan:
-      case Op::tanh:
-        stack[top - 1] = function_of(in.op, stack[top - 1]);
-        break;
-    }
-  }
-  return stack[0];
+  return evaluate_program<DoubleDoubleArithmetic>(program, begin, end, t, y[0], y[1]);
 }
 
 void slopes_double_double(const SystemProgram& program, const DoubleDouble& t, const DoubleDouble (&y)[N],
