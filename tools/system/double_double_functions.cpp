@@ -6,6 +6,7 @@
 
 #include "elementary.hpp"
 #include "payne_hanek.hpp"
+#include "tools/lab/circle_series.hpp"
 
 namespace precise {
 namespace {
@@ -78,30 +79,6 @@ DoubleDouble minus_multiple(const DoubleDouble& x, double k, const double (&part
   DoubleDouble rest = x - exact_product(k, parts[0]);
   rest = rest - exact_product(k, parts[1]);
   return rest - double_double(k * parts[2]);
-}
-
-// sin r and cos r for |r| <= pi/4 and a little beyond, nested from the
-// innermost term out; the first term left out, r^30/30!, is below 10^-34.
-constexpr int circle_series_terms = 15;
-
-DoubleDouble sin_series(const DoubleDouble& r) {
-  const DoubleDouble r2 = r * r;
-  DoubleDouble sum = double_double(1.0);
-  for (int j = circle_series_terms - 1; j >= 1; --j) {
-    const double k = 2.0 * j;
-    sum = double_double(1.0) - (r2 * sum) / (k * (k + 1));
-  }
-  return r * sum;
-}
-
-DoubleDouble cos_series(const DoubleDouble& r) {
-  const DoubleDouble r2 = r * r;
-  DoubleDouble sum = double_double(1.0);
-  for (int j = circle_series_terms; j >= 1; --j) {
-    const double k = 2.0 * j - 1;
-    sum = double_double(1.0) - (r2 * sum) / (k * (k + 1));
-  }
-  return sum;
 }
 
 // sin and cos of a finite x through one reduction: x = (4n + q) pi/2 + r.

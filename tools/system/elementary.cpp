@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "payne_hanek.hpp"
+#include "tools/lab/circle_series.hpp"
 #include "tools/lab/double_double.hpp"
 
 namespace elementary {
@@ -154,32 +155,6 @@ DoubleDouble log_double_double(double x) {
   for (int j = series_terms - 1; j >= 0; --j) sum = double_double(1.0) / (2 * j + 1) + f2 * sum;
   const DoubleDouble log_m = (f * sum) * 2.0;
   return ln2 * static_cast<double>(exponent) + log_m;
-}
-
-// sin r and cos r for |r| <= pi/4 (and a little beyond): sin r =
-// r (1 - r^2/3! (1 - r^2/(4 5) (1 - ...))), cos r = 1 - r^2/2! (1 - ...),
-// nested from the innermost term out; the first term left out, r^30/30!,
-// is below 10^-34.
-constexpr int circle_series_terms = 15;
-
-DoubleDouble sin_series(const DoubleDouble& r) {
-  const DoubleDouble r2 = r * r;
-  DoubleDouble sum = double_double(1.0);
-  for (int j = circle_series_terms - 1; j >= 1; --j) {
-    const double k = 2.0 * j;
-    sum = double_double(1.0) - (r2 * sum) / (k * (k + 1));
-  }
-  return r * sum;
-}
-
-DoubleDouble cos_series(const DoubleDouble& r) {
-  const DoubleDouble r2 = r * r;
-  DoubleDouble sum = double_double(1.0);
-  for (int j = circle_series_terms; j >= 1; --j) {
-    const double k = 2.0 * j - 1;
-    sum = double_double(1.0) - (r2 * sum) / (k * (k + 1));
-  }
-  return sum;
 }
 
 // |x| as quarter turns and a rest within pi/4.
