@@ -37,4 +37,21 @@ constexpr int biased_exponent(std::uint64_t magnitude_bits) {
   return static_cast<int>(magnitude_bits >> fraction_bits);
 }
 
+// 2^k, exactly.
+// requires -1022 <= k <= 1023 (the normal doubles' exponents)
+inline double power_of_two(int k) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(k + exponent_bias) << fraction_bits;
+  double p;
+  std::memcpy(&p, &bits, sizeof p);
+  return p;
+}
+
+// The nearest whole number to t, ties to even (the hardware's rounding):
+// adding 1.5 2^52 leaves no fraction bits.
+// requires |t| < 2^51
+inline double nearest_whole(double t) {
+  constexpr double shifter = 0x1.8p52;
+  return (t + shifter) - shifter;
+}
+
 }  // namespace binary64

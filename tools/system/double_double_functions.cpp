@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "elementary.hpp"
+#include "harness/binary64.hpp"
 #include "payne_hanek.hpp"
 #include "tools/lab/circle_series.hpp"
 
@@ -42,21 +43,8 @@ bool finite(const DoubleDouble& x) { return std::isfinite(x.hi) && std::isfinite
 
 DoubleDouble scaled(const DoubleDouble& x, double power_of_two) { return {x.hi * power_of_two, x.lo * power_of_two}; }
 
-// 2^k, exactly.
-// requires -1022 <= k <= 1023
-double power_of_two(int k) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
-  double p;
-  std::memcpy(&p, &bits, sizeof p);
-  return p;
-}
-
-// The nearest whole number to t, ties to even.
-// requires |t| < 2^51
-double nearest_whole(double t) {
-  constexpr double shifter = 0x1.8p52;
-  return (t + shifter) - shifter;
-}
+using binary64::nearest_whole;
+using binary64::power_of_two;
 
 // x 2^k, in two exact steps where 2^k itself is no normal double.
 // requires -2044 <= k <= 2046

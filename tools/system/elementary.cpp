@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "harness/binary64.hpp"
 #include "payne_hanek.hpp"
 #include "tools/lab/circle_series.hpp"
 #include "tools/lab/double_double.hpp"
@@ -47,22 +48,8 @@ bool sign_bit(double x) {
   return (bits >> 63) != 0;
 }
 
-// 2^k, exactly.
-// requires -1022 <= k <= 1023
-double power_of_two(int k) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
-  double p;
-  std::memcpy(&p, &bits, sizeof p);
-  return p;
-}
-
-// The nearest whole number to t, ties to even (the hardware's rounding):
-// adding 1.5 2^52 leaves no fraction bits.
-// requires |t| < 2^51
-double nearest_whole(double t) {
-  constexpr double shifter = 0x1.8p52;
-  return (t + shifter) - shifter;
-}
+using binary64::nearest_whole;
+using binary64::power_of_two;
 
 // t a whole number and odd (a double of 2^53 or more is even).
 bool is_whole(double t) { return absolute(t) >= 0x1p52 || nearest_whole(t) == t; }
