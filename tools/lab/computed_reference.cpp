@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fourslope/runge_kutta_step_with.hpp"
 #include "tools/system/system_program_double_double.hpp"
 
 namespace {
@@ -29,27 +30,22 @@ double distance(const DoubleDouble (&a)[N], const DoubleDouble (&b)[N]) {
 
 double size_of(const DoubleDouble (&y)[N]) { return std::sqrt(y[0].hi * y[0].hi + y[1].hi * y[1].hi); }
 
-// One step of the classical Runge-Kutta method from (t, y), every
-// operation in double-double.
+// One step of the classical Runge-Kutta method from (t, y): the programs'
+// own step, every operation in double-double.
 void runge_kutta_step(const SystemProgram& system, const DoubleDouble& t, DoubleDouble (&y)[N], double step) {
-  const double half = step * 0.5;
-  DoubleDouble k1[N];
-  DoubleDouble k2[N];
-  DoubleDouble k3[N];
-  DoubleDouble k4[N];
-  DoubleDouble stage[N];
-  slopes_double_double(system, t, y, k1);
-  for (std::size_t k = 0; k < N; ++k) stage[k] = y[k] + k1[k] * half;
-  const DoubleDouble middle = t + double_double(half);
-  slopes_double_double(system, middle, stage, k2);
-  for (std::size_t k = 0; k < N; ++k) stage[k] = y[k] + k2[k] * half;
-  slopes_double_double(system, middle, stage, k3);
-  for (std::size_t k = 0; k < N; ++k) stage[k] = y[k] + k3[k] * step;
-  slopes_double_double(system, t + double_double(step), stage, k4);
-  for (std::size_t k = 0; k < N; ++k) {
-    const DoubleDouble sum = (k1[k] + (k2[k] + k3[k]) * 2.0) + k4[k];
-    y[k] = y[k] + (sum * step) / 6.0;
-  }
+  DoubleDouble time = t;
+  StateOf<DoubleDouble> state = {y[0], y[1]};
+  runge_kutta_step_with(time, state, double_double(step),
+                        [&system](const DoubleDouble& at, const StateOf<DoubleDouble>& at_state,
+                                  StateOf<DoubleDouble>& dydt) {
+                          const DoubleDouble in[N] = {at_state[0], at_state[1]};
+                          DoubleDouble out[N];
+                          slopes_double_double(system, at, in, out);
+                          dydt[0] = out[0];
+                          dydt[1] = out[1];
+                        });
+  y[0] = state[0];
+  y[1] = state[1];
 }
 
 // The level of `per_step` steps a step of the runs, from the start anew:
